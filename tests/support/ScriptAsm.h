@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "script/Assembler.h"
-#include "tools/common/Sjis.h"
+#include "platform/posix/Sjis.h"
 
 namespace mascot::test {
 

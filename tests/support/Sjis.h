@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "tools/common/Sjis.h"
+#include "platform/posix/Sjis.h"
 
 namespace mascot::test {
 

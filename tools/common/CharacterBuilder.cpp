@@ -7,7 +7,7 @@
 #include "script/Assembler.h"
 #include "tools/common/BinaryFile.h"
 #include "tools/common/Bmp.h"
-#include "tools/common/Sjis.h"
+#include "platform/posix/Sjis.h"
 
 namespace mascot {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "tools/common/Sjis.h"
+#include "platform/posix/Sjis.h"
 
 namespace mascot {
 namespace {

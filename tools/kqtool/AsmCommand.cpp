@@ -8,7 +8,7 @@
 #include "platform/posix/PosixFileSystem.h"
 #include "script/Assembler.h"
 #include "script/CodeCheck.h"
-#include "tools/common/Sjis.h"
+#include "platform/posix/Sjis.h"
 #include "tools/kqtool/Command.h"
 
 namespace mascot::kqtool {

@@ -10,7 +10,7 @@
 #include "script/Assembler.h"
 #include "script/ContainerCodeCheck.h"
 #include "script/Disassembler.h"
-#include "tools/common/Sjis.h"
+#include "platform/posix/Sjis.h"
 #include "tools/kqtool/Command.h"
 
 namespace mascot::kqtool {

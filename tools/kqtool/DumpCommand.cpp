@@ -6,7 +6,7 @@
 #include "data/ContainerLayout.h"
 #include "data/MascotData.h"
 #include "platform/posix/PosixFileSystem.h"
-#include "tools/common/Sjis.h"
+#include "platform/posix/Sjis.h"
 #include "tools/kqtool/Command.h"
 
 namespace mascot::kqtool {

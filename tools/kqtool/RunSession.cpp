@@ -8,7 +8,7 @@
 #include "app/SettingsStore.h"
 #include "platform/sim/SimWindow.h"
 #include "tools/common/Png.h"
-#include "tools/common/Sjis.h"
+#include "platform/posix/Sjis.h"
 #include "tools/kqtool/RunTrace.h"
 
 namespace mascot::kqtool {

@@ -1,4 +1,4 @@
-#include "tools/common/Sjis.h"
+#include "platform/posix/Sjis.h"
 
 #include <iconv.h>
 

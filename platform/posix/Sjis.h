@@ -1,5 +1,6 @@
-// Shift-JIS (code page 932) to and from UTF-8, for the places where a person reads or writes a
-// mascot's texts: the tools' output and input, and test messages.
+// Shift-JIS (code page 932) to and from UTF-8 through iconv, for the places where a person reads
+// or writes a mascot's texts: the tools' output and input, the POSIX desktop's titles, menus and
+// dialogs, and test messages.
 #pragma once
 
 #include <optional>
