@@ -15,6 +15,25 @@ packages=(
     libpng-dev
     clang-14
     libclang-rt-14-dev
+    ccache
+    # The X11 desktop program: Qt 6 widgets, xcb with EWMH, ICCCM and Shape, SDL2 for sound.
+    qt6-base-dev
+    libxcb-ewmh-dev
+    libxcb-icccm4-dev
+    libxcb-shape0-dev
+    libsdl2-dev
+    # The desktop tests: a virtual X server, a window manager, a taskbar, tools that look from
+    # outside, screenshots, and fonts for the Japanese texts.
+    xvfb
+    openbox
+    tint2
+    xdotool
+    wmctrl
+    x11-utils
+    x11-apps
+    imagemagick
+    fonts-ipafont-gothic
+    fonts-ipafont-mincho
 )
 
 missing=()
