@@ -83,7 +83,8 @@ def unfilter(kind, line, previous, step):
 
 def write_png(path, pixels):
     def chunk(kind, body):
-        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+        crc = zlib.crc32(kind + body) & 0xFFFFFFFF
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", crc)
 
     raw = b"".join(b"\0" + bytes(channel for pixel in row for channel in pixel) for row in pixels)
     header = struct.pack(">IIBBBBB", len(pixels[0]), len(pixels), 8, 2, 0, 0, 0)
@@ -117,7 +118,8 @@ def strip(pictures):
     """The pictures side by side on a desktop colour, standing on a window's edge."""
     height = max(len(p) for p in pictures) + GAP + EDGE_HEIGHT
     width = sum(len(p[0]) for p in pictures) + GAP * (len(pictures) + 1)
-    out = [[DESKTOP] * width for _ in range(height - EDGE_HEIGHT)] + [[EDGE] * width for _ in range(EDGE_HEIGHT)]
+    out = [[DESKTOP] * width for _ in range(height - EDGE_HEIGHT)]
+    out += [[EDGE] * width for _ in range(EDGE_HEIGHT)]
     left = GAP
     for picture in pictures:
         top = height - EDGE_HEIGHT - len(picture)

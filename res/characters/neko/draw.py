@@ -12,8 +12,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-from pixelart import (Part, circle, clip, crop, ellipse, merge, moved, polygon, render,  # noqa: E402
-                      shape_of, stroke, turned, union, write_mask, write_picture, write_true_colour)
+from pixelart import (Part, circle, clip, crop, ellipse, merge, polygon, render, shape_of,  # noqa: E402
+                      stroke, turned, union, write_mask, write_picture, write_true_colour)
 
 WIDTH, HEIGHT = 128, 96
 OUTLINE = (88, 58, 42)
@@ -64,8 +64,8 @@ def tail_points(swish):
 
 def tail_part(points):
     tip = points[-1]
-    return [Part(stroke(points, 7.0), lambda x, y: STRIPE if math.hypot(x - tip[0], y - tip[1]) < 5.0 else FUR,
-                 OUTLINE)]
+    tip_fill = lambda x, y: STRIPE if math.hypot(x - tip[0], y - tip[1]) < 5.0 else FUR  # noqa: E731
+    return [Part(stroke(points, 7.0), tip_fill, OUTLINE)]
 
 
 def eye_parts(centres, eyes):
@@ -78,17 +78,18 @@ def eye_parts(centres, eyes):
             parts += [Part(clip(ellipse(cx, cy, 3.4, 4.2), top=cy - 0.5), IRIS, OUTLINE),
                       Part(clip(ellipse(cx, cy, 1.1, 3.2), top=cy - 0.5), PUPIL)]
         elif eyes == "happy":
-            parts.append(Part(stroke([(cx - 3.5, cy + 1.0), (cx, cy - 2.0), (cx + 3.5, cy + 1.0)], 1.4), OUTLINE))
+            arc = [(cx - 3.5, cy + 1.0), (cx, cy - 2.0), (cx + 3.5, cy + 1.0)]
+            parts.append(Part(stroke(arc, 1.4), OUTLINE))
         else:  # shut: a curve that sags, the lids closed
-            parts.append(Part(stroke([(cx - 3.5, cy - 0.5), (cx, cy + 1.5), (cx + 3.5, cy - 0.5)], 1.4), OUTLINE))
+            sag = [(cx - 3.5, cy - 0.5), (cx, cy + 1.5), (cx + 3.5, cy - 0.5)]
+            parts.append(Part(stroke(sag, 1.4), OUTLINE))
     return parts
 
 
 def mouth_shape(x, y):
     """A cat's mouth under the nose at (x, y): a short line down, then two small curves."""
-    return union(stroke([(x, y), (x, y + 1.5)], 1.0),
-                 stroke([(x - 4.0, y + 1.5), (x - 2.0, y + 3.0), (x, y + 1.5), (x + 2.0, y + 3.0), (x + 4.0, y + 1.5)],
-                        1.0))
+    curves = [(x - 4.0, y + 1.5), (x - 2.0, y + 3.0), (x, y + 1.5), (x + 2.0, y + 3.0), (x + 4.0, y + 1.5)]
+    return union(stroke([(x, y), (x, y + 1.5)], 1.0), stroke(curves, 1.0))
 
 
 def face_parts(cx, cy, eyes, mouth="shut"):
@@ -103,7 +104,8 @@ def face_parts(cx, cy, eyes, mouth="shut"):
     else:
         parts.append(Part(mouth_shape(cx - 2.0, cy + 7.0), OUTLINE))
     for dy in (-1.0, 2.0):
-        parts.append(Part(stroke([(cx - 10.0, cy + 7.0 + dy * 0.5), (cx - 22.0, cy + 6.0 + dy * 2.0)], 0.9), OUTLINE))
+        whisker = [(cx - 10.0, cy + 7.0 + dy * 0.5), (cx - 22.0, cy + 6.0 + dy * 2.0)]
+        parts.append(Part(stroke(whisker, 0.9), OUTLINE))
     return parts + eye_parts([(cx - 9.0, cy - 1.0), (cx + 7.0, cy - 1.0)], eyes)
 
 
@@ -111,8 +113,10 @@ def ears(cx, cy, droop=0.0):
     left = polygon((cx - 16.0, cy - 6.0), (cx - 14.0 - droop, cy - 26.0 + droop), (cx - 2.0, cy - 14.0))
     right = polygon((cx + 4.0, cy - 15.0), (cx + 16.0 + droop, cy - 24.0 + droop), (cx + 16.0, cy - 4.0))
     inner_left = polygon((cx - 13.5, cy - 9.0), (cx - 13.0 - droop, cy - 21.0 + droop), (cx - 5.0, cy - 14.0))
-    inner_right = polygon((cx + 6.0, cy - 14.0), (cx + 14.0 + droop, cy - 20.0 + droop), (cx + 13.5, cy - 7.0))
-    return [Part(left, FUR, OUTLINE), Part(right, FUR, OUTLINE), Part(inner_left, PINK), Part(inner_right, PINK)]
+    inner_right = polygon((cx + 6.0, cy - 14.0), (cx + 14.0 + droop, cy - 20.0 + droop),
+                          (cx + 13.5, cy - 7.0))
+    return [Part(left, FUR, OUTLINE), Part(right, FUR, OUTLINE),
+            Part(inner_left, PINK), Part(inner_right, PINK)]
 
 
 def lying(eyes="open", swish=0, head=(34.0, 66.0), tilt=0.0, mouth="shut", breath=0.0, asleep=False):
@@ -182,8 +186,8 @@ def sitting():
               Part(mouth_shape(cx, cy + 6.0), OUTLINE)]
     parts += eye_parts([(cx - 7.0, cy - 1.0), (cx + 7.0, cy - 1.0)], "open")
     # The bubble: plain white inside, where the text lands on white of its own.
-    parts += [Part(union(bubble_shape(3.0, 6.0, 74.0, 48.0, 9.0), polygon((70.0, 26.0), (84.0, 34.0), (70.0, 38.0))),
-                   BUBBLE, OUTLINE)]
+    pointer = polygon((70.0, 26.0), (84.0, 34.0), (70.0, 38.0))
+    parts += [Part(union(bubble_shape(3.0, 6.0, 74.0, 48.0, 9.0), pointer), BUBBLE, OUTLINE)]
     return parts
 
 

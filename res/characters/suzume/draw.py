@@ -89,7 +89,8 @@ def eye_parts(pose):
     if pose.eyes == "half":
         return [Part(unmoved(lambda x, y: y >= cy - 0.2 and circle(cx, cy, 2.8)(x, y)), BLACK)]
     if pose.eyes == "happy":
-        return [Part(unmoved(stroke([(cx - 2.5, cy + 0.8), (cx, cy - 1.2), (cx + 2.5, cy + 0.8)], 1.2)), BLACK)]
+        arc = [(cx - 2.5, cy + 0.8), (cx, cy - 1.2), (cx + 2.5, cy + 0.8)]
+        return [Part(unmoved(stroke(arc, 1.2)), BLACK)]
     return [Part(unmoved(stroke([(cx - 2.5, cy + 0.3), (cx, cy + 1.3), (cx + 2.5, cy + 0.3)], 1.2)), BLACK)]
 
 
