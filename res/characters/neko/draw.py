@@ -34,7 +34,7 @@ EYES_BOX = (18, 58, 30, 14)
 TAIL_BOX = (96, 48, 32, 48)
 # The dream bubble drawn over the nap, in true colour.
 DREAM_BOX = (0, 0, 80, 60)
-BOTTOM = 94.0  # the body rests on the window's edge: its lowest line is the frame's last row
+BOTTOM = 95.0  # below this, only the outline: on the frame's last row, which rests on the edge
 
 
 def fur_fill(x, y):
@@ -123,7 +123,7 @@ def lying(eyes="open", swish=0, head=(34.0, 66.0), tilt=0.0, mouth="shut", breat
     """The cat lying along the edge. `head` moves the head, `tilt` turns it (nose up when
     positive), `breath` raises the back."""
     cx, cy = head
-    body = clip(ellipse(76.0, 78.0 - breath, 34.0, 17.0 + breath), bottom=BOTTOM)
+    body = clip(ellipse(76.0, 81.0 - breath, 34.0, 20.0 + breath), bottom=BOTTOM)  # flat on the edge
     head_parts = ears(cx, cy, droop=3.0 if asleep else 0.0)
     head_parts.append(Part(ellipse(cx, cy, 18.0, 16.0), head_fill(cx, cy), OUTLINE))
     head_parts += face_parts(cx, cy, eyes, mouth)
@@ -131,8 +131,8 @@ def lying(eyes="open", swish=0, head=(34.0, 66.0), tilt=0.0, mouth="shut", breat
         for part in head_parts:
             part.shape = turned(part.shape, (cx + 4.0, cy + 12.0), -tilt)
             part.fill = turned_fill(part.fill, (cx + 4.0, cy + 12.0), -tilt)
-    paws = [Part(clip(ellipse(28.0, 90.0, 9.0, 4.2), bottom=BOTTOM), CREAM, OUTLINE),
-            Part(clip(ellipse(44.0, 90.5, 9.0, 3.8), bottom=BOTTOM), CREAM, OUTLINE)]
+    paws = [Part(clip(ellipse(28.0, 90.6, 9.0, 4.2), bottom=BOTTOM), CREAM, OUTLINE),
+            Part(clip(ellipse(44.0, 91.0, 9.0, 3.8), bottom=BOTTOM), CREAM, OUTLINE)]
     parts = tail_part(tail_points(swish))
     parts += [Part(body, fur_fill, OUTLINE),
               Part(clip(ellipse(98.0, 81.0, 13.0, 11.0), bottom=BOTTOM), fur_fill, OUTLINE),
