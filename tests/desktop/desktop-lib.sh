@@ -42,7 +42,7 @@ desk_start() {
     DESK_PIDS+=($!)
     desk_wait 100 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || { echo "openbox did not start" >&2; return 1; }
     mkdir -p "$DESK_HOME/tint2"
-    printf 'panel_position = bottom center horizontal\npanel_size = 100%% 32\npanel_items = T\n' >"$DESK_HOME/tint2/tint2rc"
+    printf "panel_position = ${DESK_PANEL:-bottom} center horizontal\npanel_size = 100%% 32\npanel_items = T\n" >"$DESK_HOME/tint2/tint2rc"
     tint2 -c "$DESK_HOME/tint2/tint2rc" >/dev/null 2>&1 &
     DESK_PIDS+=($!)
     desk_wait 100 sh -c 'xprop -root _NET_CLIENT_LIST | grep -q "window id"' || { echo "tint2 did not start" >&2; return 1; }

@@ -148,5 +148,5 @@ kqtool_position() {
 }
 
 setting() {
-    sed -n "/^\[$2\]/,/^\[/s/^$3=//p" "$1/savedata.dat" | head -n1
+    sed -n "/^\[$2\]/,/^\[/s/^$3=//p" "$1/savedata.dat" | tr -d '\r' | head -n1
 }
