@@ -23,7 +23,24 @@ static int Hex(const char* s, char* out) {
     return n;
 }
 
+/* --poke WINDOW ATOM [VALUE]: sends WINDOW a 32-bit client message of type ATOM and exits. */
+static int Poke(const char* window, const char* atom, const char* value) {
+    xcb_connection_t* c = xcb_connect(NULL, NULL);
+    if (xcb_connection_has_error(c)) return 1;
+    xcb_client_message_event_t e;
+    memset(&e, 0, sizeof e);
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = (xcb_window_t)strtoul(window, NULL, 0);
+    e.type = Atom(c, atom);
+    e.data.data32[0] = value ? (uint32_t)strtoul(value, NULL, 0) : 0;
+    xcb_send_event(c, 0, e.window, 0, (const char*)&e);
+    xcb_disconnect(c); /* flushes */
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc >= 4 && !strcmp(argv[1], "--poke")) return Poke(argv[2], argv[3], argc > 4 ? argv[4] : NULL);
     const char* title = "Editor";
     const char* cls = "Editor";
     char* raw = NULL;

@@ -29,12 +29,27 @@ desk_free_display() {
 
 # Starts Xvfb, openbox and tint2; exports DISPLAY and a private XDG_RUNTIME_DIR.
 desk_start() {
-    local n
-    n=$(desk_free_display "${DESK_FIRST_DISPLAY:-40}") || { echo "no free display" >&2; return 1; }
-    Xvfb ":$n" -screen 0 "${DESK_SIZE}x24" -nolisten tcp >/dev/null 2>&1 &
-    DESK_PIDS+=($!)
-    export DISPLAY=":$n"
-    desk_wait 100 xprop -root _XKB_RULES_NAMES || desk_wait 50 xwininfo -root || { echo "Xvfb did not start" >&2; return 1; }
+    local n=${DESK_FIRST_DISPLAY:-40} pid lock
+    # Tests run side by side: the choice of a number and the server's start happen under a lock,
+    # so no two of them take the same number. A number another program takes meanwhile makes
+    # Xvfb exit, and the next one is tried.
+    exec {lock}>"${TMPDIR:-/tmp}/mascot-desktop-tests.lock"
+    flock "$lock"
+    while n=$(desk_free_display "$n"); do
+        Xvfb ":$n" -screen 0 "${DESK_SIZE}x24" -nolisten tcp >/dev/null 2>&1 &
+        pid=$!
+        export DISPLAY=":$n"
+        if desk_wait 100 sh -c "[ -e /tmp/.X11-unix/X$n ] && xwininfo -root" && kill -0 "$pid"; then
+            DESK_PIDS+=($pid)
+            break
+        fi
+        kill "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+        n=$((n + 1))
+    done
+    flock -u "$lock"
+    exec {lock}>&-
+    [[ -n $n ]] || { echo "no free display" >&2; return 1; }
     DESK_HOME=$(mktemp -d)
     mkdir -m 0700 "$DESK_HOME/runtime"
     export XDG_RUNTIME_DIR="$DESK_HOME/runtime"
