@@ -111,7 +111,7 @@ TEST(MouseTest, ANarrowForegroundWindowAfterTheDragLeavesThePercentage) {
 TEST(MouseTest, AfterADragOntoAnotherMascotTheMascotStaysHidden) {
     MascotSim m;
     StartAt(m, 20);
-    const WindowId other = m.Desktop().AddWindow({0, 500, 112, 660}, "ZUPO_MASCOT", kSimMascotClass);
+    const WindowId other = m.Desktop().AddWindow({0, 500, 112, 660}, "ZUPO_MASCOT", kMascotWindowClass);
     Drag(m, 150, 150);
     m.Desktop().ScheduleAt(200, [&] { m.Desktop().SetForeground(other); });
     m.RunUntil(1000);
@@ -215,10 +215,10 @@ TEST(CloseAllTest, EveryMascotWindowIsClosedAndTheSenderLast) {
     ASSERT_TRUE(m.Start());
     m.RunUntil(100);
     Desktop& desktop = m.Desktop();
-    const WindowId first = m.Desktop().AddWindow({0, 0, 10, 10}, "ZUPO_MASCOT", kSimMascotClass);
+    const WindowId first = m.Desktop().AddWindow({0, 0, 10, 10}, "ZUPO_MASCOT", kMascotWindowClass);
     const WindowId wrongClass = m.Desktop().AddWindow({0, 0, 10, 10}, "ZUPO_MASCOT", "Other");
-    const WindowId longerTitle = m.Desktop().AddWindow({0, 0, 10, 10}, "ZUPO_MASCOT2", kSimMascotClass);
-    const WindowId second = m.Desktop().AddWindow({0, 0, 10, 10}, "ZUPO_MASCOT", kSimMascotClass);
+    const WindowId longerTitle = m.Desktop().AddWindow({0, 0, 10, 10}, "ZUPO_MASCOT2", kMascotWindowClass);
+    const WindowId second = m.Desktop().AddWindow({0, 0, 10, 10}, "ZUPO_MASCOT", kMascotWindowClass);
     (void)desktop;
     m.Frame()->m_nPosition = 12;
     m.Desktop().PostCommand(m.Id(), ID_CLOSE_ALL);

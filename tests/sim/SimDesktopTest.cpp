@@ -26,17 +26,16 @@ public:
     void Note(const std::string& what) { calls.push_back(std::to_string(m_desktop.Now()) + " " + what); }
 
     void OnPaint() override { Note("paint"); }
-    bool OnEraseBkgnd() override { return true; }
     void OnTimer(uint32_t id) override {
         Note("timer " + std::to_string(id));
         if (onTimer)
             onTimer(id);
     }
-    void OnLButtonDown(uint32_t, Point p) override { Note("down " + std::to_string(p.x) + "," + std::to_string(p.y)); }
-    void OnLButtonDblClk(uint32_t, Point) override { Note("dblclk"); }
-    void OnMouseMove(uint32_t, Point) override { Note("move"); }
-    void OnLButtonUp(uint32_t, Point) override { Note("up"); }
-    void OnRButtonDown(uint32_t, Point) override {
+    void OnLButtonDown(Point p) override { Note("down " + std::to_string(p.x) + "," + std::to_string(p.y)); }
+    void OnLButtonDblClk(Point) override { Note("dblclk"); }
+    void OnMouseMove(Point) override { Note("move"); }
+    void OnLButtonUp(Point) override { Note("up"); }
+    void OnRButtonDown(Point) override {
         Note("rdown");
         if (onRButton)
             onRButton();
@@ -51,13 +50,7 @@ public:
         return true;
     }
     void OnEndSession(bool ending) override { Note(ending ? "end" : "end-cancelled"); }
-    int32_t OnMascotTrack() override {
-        Note("track");
-        return 0;
-    }
-    void OnWindowPosChanging() override {}
-    void OnWindowPosChanged() override {}
-    void OnNcCalcSize() override {}
+    void OnMascotTrack() override { Note("track"); }
 
 private:
     SimDesktop& m_desktop;
@@ -71,7 +64,8 @@ protected:
     std::unique_ptr<Window> window;
 
     void SetUp() override {
-        window = desktop.CreateMascotWindow(WindowParams{"ZUPO_MASCOT", Rect{0, 0, 100, 120}, true}, handler);
+        window = desktop.CreateMascotWindow(
+            WindowParams{"ZUPO_MASCOT", "ZupoMascot", Rect{0, 0, 100, 120}, true}, handler);
         handler.window = window.get();
     }
 };
@@ -173,7 +167,7 @@ TEST_F(SimDesktopTest, PlacementKeepsMascotsInTheTopmostBandAndWalksTheZOrder) {
 }
 
 TEST_F(SimDesktopTest, CloseRequestsReachMascotsAndCloseOtherWindows) {
-    const WindowId other = desktop.AddWindow({0, 0, 10, 10}, "ZUPO_MASCOT", kSimMascotClass);
+    const WindowId other = desktop.AddWindow({0, 0, 10, 10}, "ZUPO_MASCOT", "ZupoMascot");
     desktop.PostClose(other);
     window->PostClose();
     EXPECT_TRUE(desktop.Exists(other));

@@ -75,7 +75,8 @@ TEST(TrackingTest, TheTrackTimerKeepsFiringWhileTrackingIsOffAndTheMessageStillT
     m.RunUntil(400);
     EXPECT_EQ(m.Events(SimEvent::Kind::TimerFired).size(), firedBefore + 3);
     EXPECT_TRUE(From(m.Events(SimEvent::Kind::Move), 101).empty());
-    EXPECT_EQ(m.Desktop().SendMascotTrack(m.Id()), 0);
+    m.Desktop().PostMascotTrack(m.Id());
+    m.RunUntil(m.Desktop().Now());
     EXPECT_EQ(Positions(From(m.Events(SimEvent::Kind::Move), 101)), (XY{{370, 183}}));
 }
 
@@ -128,7 +129,7 @@ TEST(TrackingTest, TargetRules) {
          Outcome::Hidden},
         {"all but the taskbar rides on other windows", 2, editor(normal), Outcome::Shown, {470, 183}},
         {"a mode outside 0..2 acts as 0", 7, editor(normal), Outcome::Shown, {470, 183}},
-        {"another mascot in front is left alone", 0, editor(normal, "ZUPO_MASCOT", kSimMascotClass),
+        {"another mascot in front is left alone", 0, editor(normal, "ZUPO_MASCOT", kMascotWindowClass),
          Outcome::Unplaced},
         {"the companion window is left alone", 0, editor(normal, "Fegli", "FEGLI"), Outcome::Unplaced},
         {"a Fegli of another class carries", 0, editor(normal, "Fegli", "Notepad"), Outcome::Shown, {470, 183}},
