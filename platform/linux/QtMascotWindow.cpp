@@ -145,14 +145,17 @@ void QtMascotWindow::timerEvent(QTimerEvent* event) {
 // --- Showing and placing -----------------------------------------------------------------------
 
 bool QtMascotWindow::IsVisible() const {
-    return isVisible();
+    return !m_destroyed && isVisible();
 }
 
 void QtMascotWindow::Hide() {
-    hide();
+    if (!m_destroyed)
+        hide();
 }
 
 void QtMascotWindow::PlaceTopMost(Point pos, bool show) {
+    if (m_destroyed)
+        return;
     move(pos.x, pos.y);
     if (show && !isVisible()) {
         WriteStatesBeforeShow();
@@ -162,10 +165,13 @@ void QtMascotWindow::PlaceTopMost(Point pos, bool show) {
 }
 
 void QtMascotWindow::RaiseTopMost() {
-    raise();
+    if (!m_destroyed)
+        raise();
 }
 
 Rect QtMascotWindow::ScreenRect() const {
+    if (m_destroyed)
+        return Rect{};
     const QRect g = geometry();
     return Rect{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
 }
@@ -178,6 +184,8 @@ Point QtMascotWindow::ScreenToClient(Point screen) const {
 // --- Shape and painting ------------------------------------------------------------------------
 
 void QtMascotWindow::SetShape(const Region& shape) {
+    if (m_destroyed)
+        return;
     // Qt's setMask treats an empty region as "no shape" (a rectangular window); an empty shape
     // needs zero rectangles, so every shape goes straight to the shape extension.
     std::vector<xcb_rectangle_t> rects;
@@ -192,7 +200,7 @@ void QtMascotWindow::SetShape(const Region& shape) {
 }
 
 void QtMascotWindow::RepaintNow() {
-    if (isVisible())
+    if (!m_destroyed && isVisible())
         repaint();
 }
 
@@ -298,6 +306,8 @@ void QtMascotWindow::TrackPopupMenu(const Menu& menu, Point screen) {
 }
 
 void QtMascotWindow::PostClose() {
+    if (m_destroyed)
+        return;
     QMetaObject::invokeMethod(
         this, [this] { DeliverClose(); }, Qt::QueuedConnection);
 }

@@ -2,6 +2,8 @@
 # checks that say what was expected and what was seen. Set by CTest: BIN (the programs),
 # KQTOOL, CONTAINER (the default character's container), SHOTS (where screenshots are kept).
 set -uo pipefail
+# DESK_TRACE=1 shows every step of a test (to see where one stalls).
+[[ -n ${DESK_TRACE:-} ]] && set -x
 source "$(dirname "${BASH_SOURCE[0]}")/desktop-lib.sh"
 
 TEST_NAME=$(basename "$0" .sh)
