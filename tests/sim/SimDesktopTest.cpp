@@ -304,7 +304,10 @@ TEST_F(SimDesktopTest, CallsOnADestroyedWindowDoNothingAndAreCounted) {
 // would have done at its end does not happen, and the timers fired inside it before.
 TEST_F(SimDesktopTest, AMenuEndsWhenItsWindowIsClosedAndPostsNoChoice) {
     handler.onRButton = [&] {
-        window->TrackPopupMenu(Menu{{MenuItem{MenuItem::Kind::Command, 32800, "Settings"}}}, Point{});
+        MenuItem settings;
+        settings.id = 32800;
+        settings.text = "Settings";
+        window->TrackPopupMenu(Menu{{settings}}, Point{});
         handler.Note("menu closed");
     };
     desktop.ScriptMenu({400, 32800});
