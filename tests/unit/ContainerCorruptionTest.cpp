@@ -65,7 +65,7 @@ private:
             const auto image = directory.Image(static_cast<uint16_t>(n));
             if (!image)
                 continue;
-            Touch(image->DibHeader());
+            Touch(image->DibHeaderBytes());
             Touch(image->Dib());
             if (const auto table = image->ColourTable())
                 Touch(*table);

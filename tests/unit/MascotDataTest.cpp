@@ -66,7 +66,7 @@ TEST(MascotDataTest, FrameSizeAndImages) {
     EXPECT_EQ(frame->ColourTableEntries(), 256u);
     ASSERT_EQ(frame->ColourTable()->size(), 1024u);
     EXPECT_EQ((*frame->ColourTable())[4 * 3 + 2], 3);  // entry 3 is grey 0x030303: blue, green, red, 0
-    EXPECT_EQ(frame->DibHeader().data(), c.bytes.data() + 60 + 18);
+    EXPECT_EQ(frame->DibHeaderBytes().data(), c.bytes.data() + 60 + 18);
     // Bits run to the end of the container; the bottom row is stored first.
     EXPECT_EQ(frame->Bits()->data(), c.bytes.data() + 60 + 58 + 1024);
     EXPECT_EQ(frame->Bits()->size(), c.bytes.size() - (60 + 58 + 1024));

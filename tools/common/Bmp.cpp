@@ -39,10 +39,9 @@ std::optional<Picture> DecodeBmp(std::span<const uint8_t> bytes, std::string* er
         SetError(error, "not a BMP file (no \"BM\" at its start)");
         return std::nullopt;
     }
-    DibFault fault = DibFault::kNone;
-    const auto dib = ParseDib(bytes.subspan(kFileHeaderSize), &fault);
+    const auto dib = ParseDib(bytes.subspan(kFileHeaderSize));
     if (!dib) {
-        SetError(error, fault == DibFault::kHeaderSize
+        SetError(error, dib.Error() == DibFault::kHeaderSize
                             ? "only BMP files with the 40-byte header are read (save as a plain Windows BMP)"
                             : "the bitmap header is incomplete, top-down or of size 0");
         return std::nullopt;
