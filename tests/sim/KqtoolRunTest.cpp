@@ -327,9 +327,8 @@ TEST_F(KqtoolRunTest, FramesShowTheShapedMascotAsAPersonSeesIt) {
     EXPECT_EQ(names[1], "frame-000100-0002.png");
     // At 50 frame 1 (a 32-pixel square in colour 200 at 48, 48) lies over frame 0 (colour = row
     // / 10); the shape is the lower half of the frame.
-    std::string error;
-    const auto picture = ReadPng(frames + "/" + names.front(), &error);
-    ASSERT_TRUE(picture) << error;
+    const auto picture = ReadPng(frames + "/" + names.front());
+    ASSERT_TRUE(picture) << picture.Error();
     ASSERT_EQ(picture->width, test::kFrameWidth);
     ASSERT_EQ(picture->height, test::kFrameHeight);
     const auto colour = [](uint32_t i) { return kOpaque | (i << 16) | ((255 - i) << 8) | (i / 2); };

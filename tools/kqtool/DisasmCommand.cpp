@@ -6,12 +6,13 @@
 #include <string>
 
 #include "data/MascotData.h"
-#include "platform/posix/PosixFileSystem.h"
+#include "platform/posix/Sjis.h"
 #include "script/Assembler.h"
 #include "script/ContainerCodeCheck.h"
 #include "script/Disassembler.h"
-#include "platform/posix/Sjis.h"
+#include "tools/common/BinaryFile.h"
 #include "tools/kqtool/Command.h"
+#include "tools/kqtool/Options.h"
 
 namespace mascot::kqtool {
 namespace {
@@ -48,41 +49,32 @@ struct Arguments {
     std::string output;
 };
 
-std::optional<uint16_t> Number(const std::string& value) {
-    if (value.empty() || value.size() > 5 || value.find_first_not_of("0123456789") != std::string::npos ||
-        std::stoul(value) > 0xFFFF)
-        return std::nullopt;
-    return static_cast<uint16_t>(std::stoul(value));
+using Value = std::string_view;
+
+std::optional<uint16_t> PatternNumber(Value text) {
+    const auto value = ParseInt(text, 0, 0xFFFF);
+    return value ? std::optional<uint16_t>(static_cast<uint16_t>(*value)) : std::nullopt;
 }
 
-std::optional<Arguments> Parse(std::span<const std::string> args, std::string& error) {
-    Arguments parsed;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        const bool takesValue = arg == "--version" || arg == "--pattern" || arg == "-o";
-        if (takesValue && i + 1 >= args.size()) {
-            error = arg + " needs a value";
-            return std::nullopt;
-        }
-        if (arg == "--version" || arg == "--pattern") {
-            const auto number = Number(args[++i]);
-            if (!number) {
-                error = arg + " takes a number from 0 to 65535";
-                return std::nullopt;
-            }
-            (arg == "--version" ? parsed.version : parsed.pattern) = number;
-        } else if (arg == "-o") {
-            parsed.output = args[++i];
-        } else if (parsed.input.empty() && !arg.starts_with("-")) {
-            parsed.input = arg;
-        } else {
-            error = "unexpected argument '" + arg + "'";
-            return std::nullopt;
-        }
-    }
-    if (parsed.input.empty())
-        error = "no input file";
-    return parsed.input.empty() ? std::nullopt : std::optional(parsed);
+const Option<Arguments> kOptions[] = {
+    {"--version", kVersionTakes, [](Arguments& a, Value v) { return Store(ParseVersion(v), a.version); }},
+    {"--pattern", "a number from 0 to 65535",
+     [](Arguments& a, Value v) { return Store(PatternNumber(v), a.pattern); }},
+    {"-o", "a file name", [](Arguments& a, Value v) { return Store(std::optional<Value>(v), a.output); }},
+};
+
+bool TakeInput(Arguments& parsed, const std::string& value) {
+    if (!parsed.input.empty())
+        return false;
+    parsed.input = value;
+    return true;
+}
+
+ToolResult<Arguments> Parse(std::span<const std::string> args) {
+    auto parsed = ParseOptions<Arguments>(args, kOptions, TakeInput);
+    if (parsed && parsed->input.empty())
+        return std::string("no input file");
+    return parsed;
 }
 
 DisasmOptions TextOptions(uint16_t version) {
@@ -169,15 +161,15 @@ std::optional<std::string> Disassembly(const std::vector<uint8_t>& bytes, const 
 int RunDisasm(std::span<const std::string> args) {
     if (WantsHelp(kDisasm, args))
         return kExitOk;
-    std::string error;
-    const std::optional<Arguments> parsed = Parse(args, error);
+    const auto parsed = Parse(args);
     if (!parsed)
-        return UsageError(kDisasm, error);
-    const auto bytes = PosixFileSystem().ReadFile(parsed->input);
+        return UsageError(kDisasm, parsed.Error());
+    const auto bytes = ReadBinaryFile(parsed->input);
     if (!bytes) {
-        std::fprintf(stderr, "kqtool disasm: cannot read %s\n", parsed->input.c_str());
+        std::fprintf(stderr, "kqtool disasm: cannot read %s\n", bytes.Error().c_str());
         return kExitFailure;
     }
+    std::string error;
     const std::optional<std::string> text = Disassembly(*bytes, *parsed, error);
     if (!error.empty())
         return UsageError(kDisasm, error);
