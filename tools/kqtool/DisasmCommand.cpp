@@ -1,7 +1,6 @@
 // kqtool disasm: turns byte code into its text form: one pattern's raw bytes, or the patterns of
 // a whole container.
 #include <cstdio>
-#include <fstream>
 #include <optional>
 #include <string>
 
@@ -85,19 +84,16 @@ DisasmOptions TextOptions(uint16_t version) {
     return options;
 }
 
-// The text of `code`, checked to give the same bytes again; nothing (with a message) otherwise.
-std::optional<std::string> Text(std::span<const uint8_t> code, uint16_t version, const std::string& what) {
+// The text of `code`, checked to give the same bytes again.
+ToolResult<std::string> Text(std::span<const uint8_t> code, uint16_t version, const std::string& what) {
     const DisasmOptions options = TextOptions(version);
     std::string text = Disassemble(code, options);
     AsmOptions check;
     check.version = version;
     check.encode = options.encode;
     const std::vector<uint8_t> again = Assemble(text, check).code;
-    if (!std::equal(again.begin(), again.end(), code.begin(), code.end())) {
-        std::fprintf(stderr, "kqtool disasm: internal error: the text of %s does not assemble to its bytes\n",
-                     what.c_str());
-        return std::nullopt;
-    }
+    if (!std::equal(again.begin(), again.end(), code.begin(), code.end()))
+        return "internal error: the text of " + what + " does not assemble to its bytes";
     return text;
 }
 
@@ -109,53 +105,69 @@ std::string PatternHeader(const MascotData& data, uint16_t i, uint64_t offset) {
     return header + "\n";
 }
 
-// The text of every pattern of the container (or of `only`); nothing when there is none to show.
-std::optional<std::string> ContainerText(const MascotData& data, const Arguments& args) {
-    const uint16_t count = data.PatternCount().value_or(0);
-    if (args.pattern && *args.pattern >= count) {
-        std::fprintf(stderr, "kqtool disasm: %s has %u patterns; there is no pattern %u\n",
-                     args.input.c_str(), count, *args.pattern);
-        return std::nullopt;
-    }
-    const uint16_t version = data.Version().value_or(0);
-    const auto extents = PatternExtents(data);
-    std::string out;
-    for (uint16_t i = args.pattern.value_or(0); i < (args.pattern ? *args.pattern + 1 : count); ++i) {
-        const auto code = i < extents.size() ? extents[i] : std::nullopt;
-        if (!out.empty())
-            out += "\n";
-        if (!code) {
-            out += "; pattern " + std::to_string(i) + ": its offset lies outside the container\n";
-            continue;
-        }
-        const auto text = Text(*code, version, args.input + " pattern " + std::to_string(i));
-        if (!text)
-            return std::nullopt;
-        out += PatternHeader(data, i, data.PatternAt(i)->Offset());
-        out += *text;
-    }
-    return out;
+ToolResult<Done> Put(std::FILE* out, std::string_view text, const std::string& where) {
+    if (std::fwrite(text.data(), 1, text.size(), out) != text.size())
+        return "cannot write " + where;
+    return Done{};
 }
 
-std::optional<std::string> Disassembly(const std::vector<uint8_t>& bytes, const Arguments& args,
-                                       std::string& usage) {
-    const bool container = bytes.size() >= 2 && bytes[0] == 'K' && bytes[1] == 'Q';
-    if (!container) {
-        if (args.pattern)
-            usage = "--pattern needs a container; " + args.input + " does not start with \"KQ\"";
-        return args.pattern ? std::nullopt : Text(bytes, args.version.value_or(kDefaultVersion), args.input);
+// Writes the text of every pattern of the container (or of the one asked for) one pattern at
+// a time, so that memory follows the largest pattern, not the whole output.
+ToolResult<Done> WriteContainerText(const MascotData& data, const Arguments& args, std::FILE* out,
+                                    const std::string& where) {
+    const uint16_t count = data.PatternCount().value_or(0);
+    if (args.pattern && *args.pattern >= count)
+        return args.input + " has " + std::to_string(count) + " patterns; there is no pattern " +
+               std::to_string(*args.pattern);
+    const uint16_t version = data.Version().value_or(0);
+    const auto extents = PatternExtents(data);
+    const uint16_t first = args.pattern.value_or(0);
+    for (uint16_t i = first; i < (args.pattern ? *args.pattern + 1 : count); ++i) {
+        const auto code = i < extents.size() ? extents[i] : std::nullopt;
+        std::string part = i > first ? "\n" : "";
+        if (!code) {
+            part += "; pattern " + std::to_string(i) + ": its offset lies outside the container\n";
+        } else {
+            const auto text = Text(*code, version, args.input + " pattern " + std::to_string(i));
+            if (!text)
+                return text.Error();
+            part += PatternHeader(data, i, data.PatternAt(i)->Offset()) + *text;
+        }
+        if (auto put = Put(out, part, where); !put)
+            return put;
     }
-    if (args.version) {
-        usage = "--version is for raw byte code; a container's own version decides";
-        return std::nullopt;
+    return Done{};
+}
+
+// Whether the options fit the input: --pattern only for a container, --version only for raw
+// byte code.
+ToolResult<Done> CheckUsage(const std::vector<uint8_t>& bytes, const Arguments& args) {
+    const bool container = bytes.size() >= 2 && bytes[0] == 'K' && bytes[1] == 'Q';
+    if (!container && args.pattern)
+        return "--pattern needs a container; " + args.input + " does not start with \"KQ\"";
+    if (container && args.version)
+        return std::string("--version is for raw byte code; a container's own version decides");
+    return Done{};
+}
+
+ToolResult<Done> WriteDisassembly(const std::vector<uint8_t>& bytes, const Arguments& args, std::FILE* out,
+                                  const std::string& where) {
+    if (bytes.size() < 2 || bytes[0] != 'K' || bytes[1] != 'Q') {
+        const auto text = Text(bytes, args.version.value_or(kDefaultVersion), args.input);
+        return text ? Put(out, *text, where) : Fail(text.Error());
     }
     const MascotData data(bytes);
-    if (!data.Table()) {
-        std::fprintf(stderr, "kqtool disasm: %s: the pattern table lies outside the container\n",
-                     args.input.c_str());
-        return std::nullopt;
-    }
-    return ContainerText(data, args);
+    if (!data.Table())
+        return args.input + ": the pattern table lies outside the container";
+    return WriteContainerText(data, args, out, where);
+}
+
+// Closes a file opened for output; fails when what was written did not reach it.
+ToolResult<Done> Close(std::FILE* out, const std::string& where) {
+    const bool failed = std::ferror(out) != 0;
+    if ((out == stdout ? std::fflush(out) : std::fclose(out)) != 0 || failed)
+        return "cannot write " + where;
+    return Done{};
 }
 
 int RunDisasm(std::span<const std::string> args) {
@@ -169,19 +181,19 @@ int RunDisasm(std::span<const std::string> args) {
         std::fprintf(stderr, "kqtool disasm: cannot read %s\n", bytes.Error().c_str());
         return kExitFailure;
     }
-    std::string error;
-    const std::optional<std::string> text = Disassembly(*bytes, *parsed, error);
-    if (!error.empty())
-        return UsageError(kDisasm, error);
-    if (!text)
+    if (const auto usage = CheckUsage(*bytes, *parsed); !usage)
+        return UsageError(kDisasm, usage.Error());
+    const bool toFile = !parsed->output.empty();
+    const std::string where = toFile ? parsed->output : "standard output";
+    std::FILE* out = toFile ? std::fopen(parsed->output.c_str(), "wb") : stdout;
+    if (!out) {
+        std::fprintf(stderr, "kqtool disasm: cannot write %s\n", where.c_str());
         return kExitFailure;
-    if (parsed->output.empty()) {
-        std::fwrite(text->data(), 1, text->size(), stdout);
-        return kExitOk;
     }
-    std::ofstream file(parsed->output, std::ios::binary | std::ios::trunc);
-    if (!file.write(text->data(), static_cast<std::streamsize>(text->size())).flush()) {
-        std::fprintf(stderr, "kqtool disasm: cannot write %s\n", parsed->output.c_str());
+    const auto written = WriteDisassembly(*bytes, *parsed, out, where);
+    const auto closed = Close(out, where);
+    if (!written || !closed) {
+        std::fprintf(stderr, "kqtool disasm: %s\n", (written ? closed : written).Error().c_str());
         return kExitFailure;
     }
     return kExitOk;
