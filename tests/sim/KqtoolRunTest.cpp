@@ -379,5 +379,38 @@ TEST_F(KqtoolRunTest, ExitStatusForUnreadableFilesDataThatCannotRunAndBadOptions
     EXPECT_THAT(lines, ::testing::IsEmpty());
 }
 
+// A frame far beyond any screen lies outside both checksums: the program refuses to start on it
+// as on data it cannot use (its exit processing still runs), check names it, build refuses it.
+TEST_F(KqtoolRunTest, AFrameLargerThanAnyScreenIsRefusedEverywhere) {
+    struct Case {
+        uint16_t side;
+        int run;    // kqtool run's exit status
+        int check;  // kqtool check's
+    };
+    for (const Case& c : {Case{65535, 1, 2}, Case{4097, 1, 2}, Case{4096, 0, 0}}) {
+        SCOPED_TRACE(c.side);
+        const std::vector<uint8_t> bytes = test::CharacterWriter()
+                                               .SetFrameSize(c.side, c.side)
+                                               .AddPattern(test::Asm(test::kIdlePattern))
+                                               .Build()
+                                               .bytes;
+        m_dir.Write("big.kq", std::string(bytes.begin(), bytes.end()));
+        fs::remove(m_dir.File("savedata.dat"));
+        EXPECT_EQ(Run("run --seconds 1 --dir " + Dir() + " " + m_dir.File("big.kq")), c.run);
+        EXPECT_TRUE(fs::exists(m_dir.File("savedata.dat")));
+        EXPECT_EQ(Run("check " + m_dir.File("big.kq")), c.check);
+        const std::string finding = "frame " + std::to_string(c.side) + " x " + std::to_string(c.side) +
+                                    " is larger than 4096 x 4096";
+        EXPECT_EQ(
+            std::any_of(lines.begin(), lines.end(),
+                        [&](const std::string& line) { return line.find(finding) != std::string::npos; }),
+            c.check != 0);
+    }
+    m_dir.Write("big.txt", "frame = 4097 x 10\npattern = p.kqs\n");
+    m_dir.Write("p.kqs", std::string(test::kIdlePattern));
+    EXPECT_EQ(Run("build " + m_dir.File("big.txt")), 1);
+    EXPECT_THAT(Err(), HasSubstr("frame takes 2 number(s) from 0 to 4096"));
+}
+
 }  // namespace
 }  // namespace mascot

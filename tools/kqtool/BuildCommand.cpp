@@ -35,7 +35,7 @@ const Command kBuild{
     "                                   \\t a tab, \\\\ a backslash (title too)\n"
     "  version  = 302                   0 to 303 (default 302); from 301 on names and strings\n"
     "                                   are scrambled\n"
-    "  frame    = 112 x 160             frame width x height (required)\n"
+    "  frame    = 112 x 160             frame width x height, 1 to 4096 each (required)\n"
     "  defaults = 1 90                  default pattern (0 = random) and position in percent\n"
     "                                   (default 1 90)\n"
     "  menu     = 0 0                   patterns per menu column, and the column gate, which must\n"
