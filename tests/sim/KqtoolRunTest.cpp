@@ -2,6 +2,8 @@
 // lines compared.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -410,6 +412,32 @@ TEST_F(KqtoolRunTest, AFrameLargerThanAnyScreenIsRefusedEverywhere) {
     m_dir.Write("p.kqs", std::string(test::kIdlePattern));
     EXPECT_EQ(Run("build " + m_dir.File("big.txt")), 1);
     EXPECT_THAT(Err(), HasSubstr("frame takes 2 number(s) from 0 to 4096"));
+}
+
+// The peak memory of one kqtool run with `args`, its output thrown away.
+long PeakKilobytes(const std::string& args) {
+    const std::string command = std::string(MASCOT_KQTOOL_PATH) + " " + args + " >/dev/null 2>&1";
+    const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
+        return -1;
+    int status = 0;
+    struct rusage usage {};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return usage.ru_maxrss;
+}
+
+// Every event is printed as it happens and nothing of the run is kept: twenty times the virtual
+// time costs no more memory.
+TEST_F(KqtoolRunTest, MemoryStaysFlatOverVirtualTime) {
+    const std::string file =
+        Container({"Name \"anim\"\nloop: Draw 0\n Wait 50\n Draw 1\n Wait 50\n Goto loop\n"});
+    const long brief = PeakKilobytes("run --seconds 200 " + file);
+    const long long_ = PeakKilobytes("run --seconds 4000 " + file);
+    ASSERT_GT(brief, 0);
+    ASSERT_GT(long_, 0);
+    EXPECT_LT(long_ - brief, 8 * 1024) << brief << " KB for 200 s, " << long_ << " KB for 4000 s";
 }
 
 }  // namespace

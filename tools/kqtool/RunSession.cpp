@@ -207,6 +207,9 @@ void RunSession::OnCoreEvent(const MascotEvent& event) {
 }
 
 void RunSession::OnDesktopEvent(const SimEvent& event) {
+    // Every event is printed as it happens, so the desktop's log need not keep any: memory stays
+    // flat however long the run.
+    m_sim.desktop.Log().Clear();
     if (event.kind == SimEvent::Kind::MessageBox) {
         std::fprintf(stderr, "kqtool run: at %" PRIu64 " ms the program shows a message: %s\n", event.time,
                      SjisToUtf8Lossy(event.text).c_str());
