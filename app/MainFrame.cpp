@@ -75,7 +75,7 @@ std::optional<Dib> CMainFrame::ImageDib(uint16_t n) const {
     const auto image = Data().Image(n);
     if (!image)
         return std::nullopt;
-    return ParseDib(image->Dib());
+    return ParseDib(*image).ToOptional();
 }
 
 bool CMainFrame::CreateMascot() {

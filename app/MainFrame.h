@@ -14,8 +14,8 @@
 #include <optional>
 #include <string>
 
+#include "app/AppDataLoader.h"
 #include "app/MascotTrace.h"
-#include "data/DataLoader.h"
 #include "platform/Types.h"
 #include "platform/Window.h"
 #include "platform/WindowHandler.h"
@@ -169,7 +169,7 @@ private:
     }
 
     CMascotApp& m_app;
-    DataLoader m_loader;
+    AppDataLoader m_loader;
     std::unique_ptr<Window> m_pWnd;
     ScriptState m_script;
     PalettePtr m_pPalette;

@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
+#include "app/AppDataLoader.h"
 #include "app/MascotTrace.h"
 #include "app/SettingsStore.h"
-#include "data/DataLoader.h"
 
 namespace mascot {
 

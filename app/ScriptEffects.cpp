@@ -34,7 +34,7 @@ void CMainFrame::Draw(uint16_t frame) {
     const auto image = Data().Image(frame);
     if (!image)
         return;
-    if (const auto dib = ParseDib(image->Dib()))
+    if (const auto dib = ParseDib(*image))
         DrawDibAt(*m_pBackBuffer, image->X(), image->Y(), *dib);
 }
 

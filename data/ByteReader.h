@@ -4,14 +4,12 @@
 // span, never throws, and a failed read leaves the cursor where it was.
 #pragma once
 
-#include <cassert>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string_view>
-#include <utility>
-#include <variant>
+
+#include "data/Result.h"
 
 namespace mascot {
 
@@ -29,35 +27,18 @@ struct ReadError {
     friend bool operator==(const ReadError&, const ReadError&) = default;
 };
 
-// A value or the reason there is none.
+// A value read, or why the read failed.
 template <typename T>
-class ReadResult {
-public:
-    ReadResult(T value) : m_state(std::move(value)) {}
-    ReadResult(ReadError error) : m_state(error) {}
+using ReadResult = Result<T, ReadError>;
 
-    bool Ok() const { return std::holds_alternative<T>(m_state); }
-    explicit operator bool() const { return Ok(); }
-
-    // Only when Ok().
-    const T& Value() const {
-        assert(Ok());
-        return *std::get_if<T>(&m_state);
-    }
-    const T& operator*() const { return Value(); }
-    const T* operator->() const { return &Value(); }
-    T ValueOr(T fallback) const { return Ok() ? Value() : fallback; }
-    std::optional<T> ToOptional() const { return Ok() ? std::optional<T>(Value()) : std::nullopt; }
-
-    // Only when !Ok().
-    const ReadError& Error() const {
-        assert(!Ok());
-        return *std::get_if<ReadError>(&m_state);
-    }
-
-private:
-    std::variant<T, ReadError> m_state;
-};
+// Little-endian assembly of bytes already known to be there.
+inline uint16_t LoadU16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+inline uint32_t LoadU32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
 
 class ByteReader {
 public:
@@ -78,9 +59,9 @@ public:
     uint64_t Offset() const { return m_origin + m_pos; }
 
     // Sequential reads: advance on success only.
-    ReadResult<uint8_t> U8();
-    ReadResult<uint16_t> U16();
-    ReadResult<uint32_t> U32();
+    ReadResult<uint8_t> U8() { return Advanced(U8At(m_pos), 1); }
+    ReadResult<uint16_t> U16() { return Advanced(U16At(m_pos), 2); }
+    ReadResult<uint32_t> U32() { return Advanced(U32At(m_pos), 4); }
     ReadResult<int16_t> I16();
     ReadResult<int32_t> I32();
     ReadResult<std::span<const uint8_t>> Take(uint64_t count);
@@ -94,9 +75,22 @@ public:
     std::span<const uint8_t> Rest() const { return m_bytes.subspan(m_pos); }
 
     // The same reads at an absolute position (0 = first byte of the span); the cursor stays.
-    ReadResult<uint8_t> U8At(uint64_t position) const;
-    ReadResult<uint16_t> U16At(uint64_t position) const;
-    ReadResult<uint32_t> U32At(uint64_t position) const;
+    // (Inline: the interpreter fetches every operand through these.)
+    ReadResult<uint8_t> U8At(uint64_t position) const {
+        if (!Has(position, 1))
+            return Fault(ReadFault::PastEnd, position, 1);
+        return m_bytes[static_cast<size_t>(position)];
+    }
+    ReadResult<uint16_t> U16At(uint64_t position) const {
+        if (!Has(position, 2))
+            return Fault(ReadFault::PastEnd, position, 2);
+        return LoadU16(m_bytes.data() + position);
+    }
+    ReadResult<uint32_t> U32At(uint64_t position) const {
+        if (!Has(position, 4))
+            return Fault(ReadFault::PastEnd, position, 4);
+        return LoadU32(m_bytes.data() + position);
+    }
     ReadResult<int32_t> I32At(uint64_t position) const;
     ReadResult<std::span<const uint8_t>> BytesAt(uint64_t position, uint64_t count) const;
     // From `position` to the end; fails when `position` lies past the end (equal to Size() is an
@@ -104,6 +98,16 @@ public:
     ReadResult<std::span<const uint8_t>> TailAt(uint64_t position) const;
 
 private:
+    // Whether `count` bytes lie at `position`; compared without adding, so no sum can wrap.
+    bool Has(uint64_t position, uint64_t count) const {
+        return position <= m_bytes.size() && count <= m_bytes.size() - position;
+    }
+    template <typename T>
+    ReadResult<T> Advanced(ReadResult<T> read, size_t count) {
+        if (read)
+            m_pos += count;
+        return read;
+    }
     ReadError Fault(ReadFault fault, uint64_t position, uint64_t wanted) const {
         return ReadError{fault, m_origin + position, wanted};
     }
@@ -112,14 +116,5 @@ private:
     uint64_t m_origin = 0;
     size_t m_pos = 0;
 };
-
-// Little-endian assembly of bytes already known to be there.
-inline uint16_t LoadU16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-inline uint32_t LoadU32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
 
 }  // namespace mascot

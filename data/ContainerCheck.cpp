@@ -66,6 +66,11 @@ void CheckImageBits(const FrameImage& image, const std::string& item, Findings& 
 }
 
 void CheckImages(const MascotData& data, const ImageDirectory& directory, Findings& findings) {
+    if (directory.FrameWidth() > kMaxFrameSide || directory.FrameHeight() > kMaxFrameSide)
+        Add(findings, "image directory", directory.Offset() + kDirFrameWidth,
+            "frame " + Num(directory.FrameWidth()) + " x " + Num(directory.FrameHeight()) +
+                " is larger than " + Num(kMaxFrameSide) + " x " + Num(kMaxFrameSide) +
+                ": the program does not start on it");
     const uint16_t count = directory.ImageCount();
     if (count == 0) {
         Add(findings, "image directory", directory.Offset(),

@@ -30,6 +30,11 @@ inline constexpr uint32_t kDirFrameWidth = 2;
 inline constexpr uint32_t kDirFrameHeight = 4;
 inline constexpr uint32_t kDirImageOffsets = 8;
 inline constexpr uint32_t kDirFixedSize = 8;
+// The largest frame width and height the program starts on. The frame is the mascot window's
+// size, and no screen a mascot sits on is this wide (a 4K screen has 3840 columns); beyond it the
+// back buffer (up to 64 MiB here) and the shape scans would cost memory and time for nothing a
+// person could see. The frame size lies outside both checksums, so nothing else catches it.
+inline constexpr uint16_t kMaxFrameSide = 4096;
 
 // Frame image: an x/y placement, a 14-byte bitmap file header, then the DIB.
 inline constexpr uint32_t kImgX = 0;

@@ -14,7 +14,8 @@ enum class FileVerdict : uint8_t {
     Empty,         // no bytes at all (message M2)
     NotContainer,  // the first two bytes are not "KQ": a foreign file or an old format (M3)
     TooNew,        // a version above 303 (M4)
-    Unusable,      // too short for its header or the fixed parts of its two blocks (M2)
+    Unusable,      // too short for its header or the fixed parts of its two blocks, or a frame
+                   // larger than kMaxFrameSide (M2)
     Doubtful,      // version 301 to 303 and a length or checksum test failed (question Q)
 };
 
@@ -29,7 +30,8 @@ struct FileValidation {
 // The verdict on the bytes of a data file:
 // 1. empty: Empty; 2. no "KQ" at the start: NotContainer; 3. no version word: Unusable;
 // 4. version above 303: TooNew; 5. the header, the directory's fixed part or the table's fixed
-// part outside the bytes: Unusable (checked before the question, which could not help);
+// part outside the bytes, or a frame larger than kMaxFrameSide: Unusable (checked before the
+// question, which could not help);
 // 6. version 301 to 303: the total length must equal the size, and both checksums must match,
 // all three tested; any failure: Doubtful.
 FileValidation ValidateDataFile(std::span<const uint8_t> bytes);

@@ -6,6 +6,8 @@
 #include <optional>
 #include <span>
 
+#include "data/DibHeader.h"
+
 namespace mascot {
 
 class FrameImage {
@@ -21,34 +23,29 @@ public:
     uint16_t X() const { return m_x; }
     uint16_t Y() const { return m_y; }
 
-    // The DIB header's fields, as stored.
-    std::span<const uint8_t> DibHeader() const;
-    uint32_t HeaderSize() const { return m_headerSize; }
-    int32_t Width() const { return m_width; }
-    int32_t Height() const { return m_height; }  // positive: rows stored bottom-up
-    uint16_t Planes() const { return m_planes; }
-    uint16_t BitCount() const { return m_bitCount; }
-    uint32_t Compression() const { return m_compression; }
-    uint32_t SizeImage() const { return m_sizeImage; }
-    uint32_t ColoursUsed() const { return m_coloursUsed; }
-    uint32_t ColoursImportant() const { return m_coloursImportant; }
+    // The DIB header's fields, as stored, decoded once.
+    const DibHeader& Header() const { return m_header; }
+    std::span<const uint8_t> DibHeaderBytes() const;
+    uint32_t HeaderSize() const { return m_header.headerSize; }
+    int32_t Width() const { return m_header.width; }
+    int32_t Height() const { return m_header.height; }  // positive: rows stored bottom-up
+    uint16_t Planes() const { return m_header.planes; }
+    uint16_t BitCount() const { return m_header.bitCount; }
+    uint32_t Compression() const { return m_header.compression; }
+    uint32_t SizeImage() const { return m_header.sizeImage; }
+    uint32_t ColoursUsed() const { return m_header.coloursUsed; }
+    uint32_t ColoursImportant() const { return m_header.coloursImportant; }
 
-    // A 1-bit image with compression 255: its bits are a packed mask stream.
-    bool IsPackedMask() const;
-    // Colour table entries every reader assumes: 2, 16 or 256 for 1, 4 or 8 bits per pixel,
-    // none otherwise. The colours-used field is not consulted.
-    uint32_t ColourTableEntries() const;
+    bool IsPackedMask() const { return m_header.IsPackedMask(); }
+    uint32_t ColourTableEntries() const { return m_header.ColourTableEntries(); }
     // The colour table (4 bytes per entry: blue, green, red, 0), right after the 40-byte DIB
     // header. Nothing when it runs past the end of the container.
     std::optional<std::span<const uint8_t>> ColourTable() const;
     // The pixel bits: from behind the colour table to the end of the container (a packed mask
     // has no length of its own). Nothing when the colour table already runs past the end.
     std::optional<std::span<const uint8_t>> Bits() const;
-    // Bytes per stored row: the width in bits rounded up to 32, over 8. 0 unless the width and
-    // the bit count are positive.
-    uint64_t RowStride() const;
-    // Bytes the plain rows take (stride x height); 0 unless width and height are positive.
-    uint64_t PlainBitsSize() const;
+    uint64_t RowStride() const { return m_header.RowStride(); }
+    uint64_t PlainBitsSize() const { return m_header.PlainBitsSize(); }
     // The whole DIB: from its header to the end of the container.
     std::span<const uint8_t> Dib() const;
 
@@ -57,15 +54,7 @@ private:
     uint64_t m_start = 0;
     uint16_t m_x = 0;
     uint16_t m_y = 0;
-    uint32_t m_headerSize = 0;
-    int32_t m_width = 0;
-    int32_t m_height = 0;
-    uint16_t m_planes = 0;
-    uint16_t m_bitCount = 0;
-    uint32_t m_compression = 0;
-    uint32_t m_sizeImage = 0;
-    uint32_t m_coloursUsed = 0;
-    uint32_t m_coloursImportant = 0;
+    DibHeader m_header;
 };
 
 }  // namespace mascot

@@ -117,4 +117,9 @@ uint16_t MascotData::MenuColumnLength() const {
     return m_table ? m_table->MenuColumnLength() : 0;
 }
 
+bool MascotData::IsUsable() const {
+    return m_directory && m_table && m_directory->FrameWidth() <= layout::kMaxFrameSide &&
+           m_directory->FrameHeight() <= layout::kMaxFrameSide;
+}
+
 }  // namespace mascot

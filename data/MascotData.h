@@ -29,9 +29,10 @@ public:
     std::span<const uint8_t> Bytes() const { return m_bytes; }
     size_t Size() const { return m_bytes.size(); }
 
-    // Whether the header, the directory's fixed part and the table's fixed part lie inside, so
-    // that the program can start on the data. Offsets beyond them are checked as they are read.
-    bool IsUsable() const { return m_directory && m_table; }
+    // Whether the header, the directory's fixed part and the table's fixed part lie inside and
+    // the frame is no larger than kMaxFrameSide either way, so that the program can start on the
+    // data. Offsets beyond them are checked as they are read.
+    bool IsUsable() const;
 
     // Header fields; nothing when the container is shorter than the header.
     bool HasMagic() const;  // the first two bytes are "KQ"

@@ -48,7 +48,7 @@ inline std::string ContainerImage(const FrameImage& image, Bytes bytes) {
     const auto bits = image.Bits();
     if ((table && !Inside(*table, bytes)) || (bits && !Inside(*bits, bytes)) || !Inside(image.Dib(), bytes))
         return "an image's bytes lie outside the container";
-    const auto dib = ParseDib(image.Dib());
+    const auto dib = ParseDib(image);
     if (!dib)
         return {};
     CMaskRgn mask;

@@ -78,9 +78,8 @@ void ScriptSeeds(const fs::path& dir) {
 }
 
 void ArchiveSeeds(const fs::path& dir) {
-    std::string error;
     const auto archive = mascot::BuildArchive(
-        {{"sa0014_.wav", Bytes(40, 1)}, {"Sa0018_.wav", Bytes(3, 2)}, {"a", {}}, {"b", Bytes(9, 3)}}, error);
+        {{"sa0014_.wav", Bytes(40, 1)}, {"Sa0018_.wav", Bytes(3, 2)}, {"a", {}}, {"b", Bytes(9, 3)}});
     if (archive) {
         Bytes both = archive->index;
         both.insert(both.end(), archive->data.begin(), archive->data.end());

@@ -1,26 +1,25 @@
 #include "render/Dib.h"
 
-#include "data/ByteReader.h"
-
 namespace mascot {
 namespace {
 
-// Header fields, as offsets from the header's start.
-constexpr size_t kFieldHeaderSize = 0;
-constexpr size_t kFieldWidth = 4;
-constexpr size_t kFieldHeight = 8;
-constexpr size_t kFieldBitCount = 14;
-constexpr size_t kFieldCompression = 16;
-
-// The caller has checked that the header's 40 bytes are there, so these reads cannot fail.
-uint16_t ReadU16(std::span<const uint8_t> bytes, size_t at) { return ByteReader(bytes).U16At(at).ValueOr(0); }
-
-uint32_t ReadU32(std::span<const uint8_t> bytes, size_t at) { return ByteReader(bytes).U32At(at).ValueOr(0); }
-
-std::optional<Dib> Fail(DibFault reason, DibFault* fault) {
-    if (fault)
-        *fault = reason;
-    return std::nullopt;
+// The bitmap of `header`, which lies at the start of `bytes`.
+Result<Dib, DibFault> DibOf(const DibHeader& header, std::span<const uint8_t> bytes) {
+    if (header.headerSize != kDibHeaderSize)
+        return DibFault::kHeaderSize;
+    if (header.width <= 0 || header.height <= 0)
+        return DibFault::kNonPositiveSize;
+    const auto table = ByteReader(bytes).BytesAt(kDibHeaderSize, 4ull * header.ColourTableEntries());
+    if (!table)
+        return DibFault::kTruncatedColorTable;
+    Dib dib;
+    dib.width = header.width;
+    dib.height = header.height;
+    dib.bitCount = header.bitCount;
+    dib.compression = header.compression;
+    dib.colorTable = *table;
+    dib.bits = bytes.subspan(kDibHeaderSize + table->size());
+    return dib;
 }
 
 }  // namespace
@@ -38,28 +37,15 @@ bool Dib::HasAllRows() const {
     return uint64_t(height) <= bits.size() / row;
 }
 
-std::optional<Dib> ParseDib(std::span<const uint8_t> bytes, DibFault* fault) {
-    if (bytes.size() < kDibHeaderSize)
-        return Fail(DibFault::kTruncatedHeader, fault);
-    if (ReadU32(bytes, kFieldHeaderSize) != kDibHeaderSize)
-        return Fail(DibFault::kHeaderSize, fault);
+Result<Dib, DibFault> ParseDib(std::span<const uint8_t> bytes) {
+    const auto header = ReadDibHeader(ByteReader(bytes));
+    if (!header)
+        return DibFault::kTruncatedHeader;
+    return DibOf(*header, bytes);
+}
 
-    Dib dib;
-    dib.width = static_cast<int32_t>(ReadU32(bytes, kFieldWidth));
-    dib.height = static_cast<int32_t>(ReadU32(bytes, kFieldHeight));
-    dib.bitCount = ReadU16(bytes, kFieldBitCount);
-    dib.compression = ReadU32(bytes, kFieldCompression);
-    if (dib.width <= 0 || dib.height <= 0)
-        return Fail(DibFault::kNonPositiveSize, fault);
-
-    const size_t tableBytes = size_t{4} * ColorTableEntries(dib.bitCount);
-    if (bytes.size() - kDibHeaderSize < tableBytes)
-        return Fail(DibFault::kTruncatedColorTable, fault);
-    dib.colorTable = bytes.subspan(kDibHeaderSize, tableBytes);
-    dib.bits = bytes.subspan(kDibHeaderSize + tableBytes);
-    if (fault)
-        *fault = DibFault::kNone;
-    return dib;
+Result<Dib, DibFault> ParseDib(const FrameImage& image) {
+    return DibOf(image.Header(), image.Dib());
 }
 
 }  // namespace mascot

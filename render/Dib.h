@@ -4,20 +4,20 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <span>
 
-#include "data/ContainerLayout.h"
+#include "data/DibHeader.h"
+#include "data/FrameImage.h"
+#include "data/Result.h"
 
 namespace mascot {
 
-inline constexpr uint32_t kDibHeaderSize = 40;
+using layout::kDibHeaderSize;
 // The compression value that marks a 1-bit mask whose bits are a packed byte stream.
-inline constexpr uint32_t kCompressionPackedMask = 255;
+inline constexpr uint32_t kCompressionPackedMask = layout::kPackedMaskCompression;
 
 // Why ParseDib found no bitmap, for the tools that tell a person what is wrong with an image.
 enum class DibFault : uint8_t {
-    kNone,
     kTruncatedHeader,      // fewer than 40 bytes
     kHeaderSize,           // the header-size field is not 40
     kNonPositiveSize,      // width or height is 0 or less (top-down images are not supported)
@@ -43,7 +43,9 @@ struct Dib {
 // Parses the bitmap whose header starts at bytes[0]; `bytes` runs to the end of the container.
 // Supported form: header-size field exactly 40, positive width and height, the colour table
 // complete. Depth and compression are recorded, not judged: drawing and mask building decide
-// what they accept. On failure the result is empty and `fault`, when given, says why.
-std::optional<Dib> ParseDib(std::span<const uint8_t> bytes, DibFault* fault = nullptr);
+// what they accept.
+Result<Dib, DibFault> ParseDib(std::span<const uint8_t> bytes);
+// The same for a frame image of the container, on the header its view has already decoded.
+Result<Dib, DibFault> ParseDib(const FrameImage& image);
 
 }  // namespace mascot

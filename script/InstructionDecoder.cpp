@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/ByteReader.h"
 #include "data/StringChains.h"
 
 namespace mascot {
@@ -10,31 +11,30 @@ namespace {
 // Reads little-endian immediates from a fixed range; a read past the end sets `truncated`.
 class Cursor {
 public:
-    Cursor(std::span<const uint8_t> code, uint32_t pc) : m_code(code), m_pc(pc) {}
+    Cursor(std::span<const uint8_t> code, uint32_t pc) : m_code(code) { (void)m_code.Seek(pc); }
 
-    uint32_t Pc() const { return m_pc; }
+    uint32_t Pc() const { return static_cast<uint32_t>(m_code.Position()); }
     bool Truncated() const { return m_truncated; }
-    bool Skip(uint32_t count) {
-        if (m_code.size() - m_pc < count) {
-            m_truncated = true;
-            return false;
-        }
-        m_pc += count;
-        return true;
-    }
+    void Skip(uint32_t count) { Checked(m_code.Skip(count)); }
     uint32_t Read(uint32_t count) {
-        const uint32_t start = m_pc;
-        if (!Skip(count))
-            return 0;
-        uint32_t value = 0;
-        for (uint32_t i = count; i-- > 0;)
-            value = (value << 8) | m_code[start + i];
-        return value;
+        switch (count) {
+            case 1:
+                return Checked(m_code.U8());
+            case 2:
+                return Checked(m_code.U16());
+            default:
+                return Checked(m_code.U32());
+        }
     }
 
 private:
-    std::span<const uint8_t> m_code;
-    uint32_t m_pc;
+    template <typename T>
+    uint32_t Checked(const ReadResult<T>& read) {
+        m_truncated = m_truncated || !read;
+        return read ? static_cast<uint32_t>(*read) : 0;
+    }
+
+    ByteReader m_code;
     bool m_truncated = false;
 };
 

@@ -13,11 +13,18 @@ namespace mascot {
 ScriptReader::ScriptReader(ScriptState& state, ScriptHost& host)
     : m_state(state),
       m_host(host),
-      m_data(state.m_pCode.data()),
       // Offsets are kept in the signed program counter, so bytes beyond its range do not exist.
-      m_size(std::min<size_t>(state.m_pCode.size(), std::numeric_limits<int32_t>::max())),
-      m_pc(static_cast<size_t>(state.m_pc)),
-      m_scrambled(host.Version() >= kFirstScrambledVersion) {}
+      m_code(
+          state.m_pCode.first(std::min<size_t>(state.m_pCode.size(), std::numeric_limits<int32_t>::max()))),
+      m_scrambled(host.Version() >= kFirstScrambledVersion) {
+    (void)m_code.Seek(static_cast<uint32_t>(state.m_pc));
+}
+
+void ScriptReader::Fail(const ReadError& error) {
+    if (!m_fault)
+        m_fault = error;
+    (void)m_code.Seek(m_code.Size());
+}
 
 uint16_t ScriptReader::ReadSpecial(uint16_t word) {
     const LocalTime& time = m_state.m_localTime;
@@ -55,23 +62,23 @@ uint16_t ScriptReader::ReadSpecial(uint16_t word) {
 
 uint16_t ScriptReader::ReadString() {
     const uint16_t length = ReadOperand();
-    if (m_failed)
+    if (Failed())
         return 0;
     const size_t stored = m_scrambled ? std::max<size_t>(length, 1) : length;
-    if (m_size - m_pc < stored) {
-        Fail();
+    const auto bytes = m_code.Take(stored);
+    if (!bytes) {
+        Fail(bytes.Error());
         return 0;
     }
     // A longer string is consumed whole, but only its first bytes fit the buffer.
     const size_t kept = std::min<size_t>(length, kMaxStringLength);
-    const std::span<const uint8_t> source(m_data + m_pc, kept);
+    const std::span<const uint8_t> source = bytes->first(kept);
     const std::span<uint8_t> target(m_string.data(), kept);
     if (m_scrambled)
         DecodeScriptChain(source, static_cast<uint8_t>(length & 0xFF), target);
     else
         std::copy(source.begin(), source.end(), target.begin());
     m_string[kept] = 0;
-    m_pc += stored;
     return length;
 }
 

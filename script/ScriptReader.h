@@ -1,13 +1,15 @@
 // Reads the immediates, operands and strings of the current pattern during one run. Every read
 // stays inside the pattern's bytes: one that would leave them yields 0 and marks the reader
-// failed, and the run halts before the instruction has any effect.
+// failed (keeping where and why), and the run halts before the instruction has any effect.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
+#include "data/ByteReader.h"
 #include "script/Instructions.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptState.h"
@@ -19,29 +21,17 @@ public:
     // Starts at the state's m_pc, which the caller has checked lies inside the pattern.
     ScriptReader(ScriptState& state, ScriptHost& host);
 
-    bool Failed() const { return m_failed; }
-    size_t Pc() const { return m_pc; }
-    bool Contains(uint32_t offset) const { return offset < m_size; }
+    bool Failed() const { return m_fault.has_value(); }
+    // The first read that failed: where in the pattern it started and how many bytes it needed.
+    const std::optional<ReadError>& Fault() const { return m_fault; }
+    size_t Pc() const { return m_code.Position(); }
+    bool Contains(uint32_t offset) const { return offset < m_code.Size(); }
     // Continues at `offset`, which the caller has checked with Contains.
-    void Jump(uint32_t offset) { m_pc = offset; }
+    void Jump(uint32_t offset) { (void)m_code.Seek(offset); }
 
-    uint8_t FetchByte() {
-        if (m_pc >= m_size)
-            return Fail();
-        return m_data[m_pc++];
-    }
-    uint16_t FetchWord() {
-        if (m_size - m_pc < 2)
-            return Fail();
-        const uint16_t value = static_cast<uint16_t>(m_data[m_pc] | (m_data[m_pc + 1] << 8));
-        m_pc += 2;
-        return value;
-    }
-    uint32_t FetchDword() {
-        const uint32_t low = FetchWord();
-        const uint32_t high = FetchWord();
-        return low | (high << 16);
-    }
+    uint8_t FetchByte() { return Checked(m_code.U8()); }
+    uint16_t FetchWord() { return Checked(m_code.U16()); }
+    uint32_t FetchDword() { return Checked(m_code.U32()); }
 
     // A 16-bit operand word decoded as a literal, a variable or a special value.
     uint16_t ReadOperand() {
@@ -68,19 +58,21 @@ public:
     }
 
 private:
-    uint8_t Fail() {
-        m_failed = true;
-        m_pc = m_size;
+    // The value read, or 0 after a failed read, which is kept and ends every later read.
+    template <typename T>
+    T Checked(const ReadResult<T>& read) {
+        if (read)
+            return *read;
+        Fail(read.Error());
         return 0;
     }
+    void Fail(const ReadError& error);
     uint16_t ReadSpecial(uint16_t word);
 
     ScriptState& m_state;
     ScriptHost& m_host;
-    const uint8_t* m_data = nullptr;
-    size_t m_size = 0;
-    size_t m_pc = 0;
-    bool m_failed = false;
+    ByteReader m_code;
+    std::optional<ReadError> m_fault;
     bool m_scrambled = false;
     std::array<uint8_t, kMaxStringLength + 1> m_string{};
 };

@@ -3,25 +3,12 @@
 #include <string>
 
 #include "app/Globals.h"
+#include "data/ByteReader.h"
 #include "platform/FileSystem.h"
 #include "platform/Resources.h"
 
 namespace mascot {
 namespace {
-
-// Little-endian reads that refuse to look past the end of their bytes.
-std::optional<uint16_t> ReadU16(std::span<const uint8_t> bytes, size_t offset) {
-    if (offset > bytes.size() || bytes.size() - offset < 2)
-        return std::nullopt;
-    return static_cast<uint16_t>(bytes[offset] | bytes[offset + 1] << 8);
-}
-
-std::optional<uint32_t> ReadU32(std::span<const uint8_t> bytes, size_t offset) {
-    if (offset > bytes.size() || bytes.size() - offset < 4)
-        return std::nullopt;
-    return static_cast<uint32_t>(bytes[offset]) | static_cast<uint32_t>(bytes[offset + 1]) << 8 |
-           static_cast<uint32_t>(bytes[offset + 2]) << 16 | static_cast<uint32_t>(bytes[offset + 3]) << 24;
-}
 
 // Positions inside the index are 16-bit and wrap around.
 uint16_t Advance(uint16_t position, uint32_t distance) {
@@ -55,29 +42,33 @@ uint8_t ArchiveBucketOf(uint8_t first) {
     return first >= 'A' && first <= 'Z' ? static_cast<uint8_t>(first - 'A' + 'a') : first;
 }
 
-std::optional<ArchiveBucket> ArchiveBucketIn(std::span<const uint8_t> index, uint8_t bucket) {
-    const auto offset = ReadU16(index, kArchiveHeaderSize + 2 * size_t{bucket});
+ReadResult<ArchiveBucket> ArchiveBucketIn(std::span<const uint8_t> index, uint8_t bucket) {
+    const ByteReader reader(index);
+    const auto offset = reader.U16At(kArchiveHeaderSize + 2 * size_t{bucket});
     if (!offset)
-        return std::nullopt;
-    const auto count = ReadU16(index, *offset);
+        return offset.Error();
+    const auto count = reader.U16At(*offset);
     if (!count)
-        return std::nullopt;
+        return count.Error();
     return ArchiveBucket{*offset, *count};
 }
 
-std::optional<ArchiveEntry> ArchiveEntryIn(std::span<const uint8_t> index, uint16_t position) {
-    if (position > index.size() || index.size() - position < kArchiveEntryHeaderSize)
-        return std::nullopt;
+ReadResult<ArchiveEntry> ArchiveEntryIn(std::span<const uint8_t> index, uint16_t position) {
+    auto header = ByteReader(index).BytesAt(position, kArchiveEntryHeaderSize);
+    if (!header)
+        return header.Error();
+    ByteReader fields(*header, position);
     ArchiveEntry entry;
     entry.position = position;
-    entry.size = *ReadU16(index, position);
-    entry.dataOffset = *ReadU32(index, position + 4);
-    entry.length = *ReadU32(index, position + 8);
-    const uint16_t nameLength = *ReadU16(index, position + 12);
-    const size_t nameStart = position + kArchiveEntryHeaderSize;
-    if (index.size() - nameStart < nameLength)
-        return std::nullopt;
-    entry.name = index.subspan(nameStart, nameLength);
+    entry.size = fields.U16().Value();
+    (void)fields.Skip(2);
+    entry.dataOffset = fields.U32().Value();
+    entry.length = fields.U32().Value();
+    const uint16_t nameLength = fields.U16().Value();
+    const auto name = ByteReader(index).BytesAt(position + kArchiveEntryHeaderSize, nameLength);
+    if (!name)
+        return name.Error();
+    entry.name = *name;
     return entry;
 }
 
@@ -99,11 +90,8 @@ uint16_t FindArchiveEntryIn(std::span<const uint8_t> index, std::string_view nam
     return 0;
 }
 
-std::optional<std::span<const uint8_t>> ArchiveDataOf(const ArchiveEntry& entry,
-                                                      std::span<const uint8_t> data) {
-    if (entry.dataOffset > data.size() || data.size() - entry.dataOffset < entry.length)
-        return std::nullopt;
-    return data.subspan(entry.dataOffset, entry.length);
+ReadResult<std::span<const uint8_t>> ArchiveDataOf(const ArchiveEntry& entry, std::span<const uint8_t> data) {
+    return ByteReader(data).BytesAt(entry.dataOffset, entry.length);
 }
 
 bool LoadArchiveIndex(int mode, FileSystem& files) {
@@ -147,7 +135,7 @@ std::optional<std::vector<uint8_t>> ReadArchiveContent(int mode, uint16_t positi
         if (!g_hInstance)
             return std::nullopt;
         const auto data = g_hInstance->Find(std::string(kArchiveResourceType), kArchiveDataResource);
-        const auto range = data ? ArchiveDataOf(*entry, *data) : std::nullopt;
+        const auto range = data ? ArchiveDataOf(*entry, *data).ToOptional() : std::nullopt;
         if (!range)
             return std::nullopt;
         return std::vector<uint8_t>(range->begin(), range->end());

@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "data/ByteReader.h"
+
 namespace mascot {
 
 class FileSystem;
@@ -51,16 +53,15 @@ struct ArchiveEntry {
 // The bucket a name whose first byte is `first` belongs to.
 uint8_t ArchiveBucketOf(uint8_t first);
 
-// The bucket for `bucket`, or nothing when the table or the count lies outside `index`.
-std::optional<ArchiveBucket> ArchiveBucketIn(std::span<const uint8_t> index, uint8_t bucket);
-// The entry at `position`, or nothing when its fixed part or its name lies outside `index`.
-std::optional<ArchiveEntry> ArchiveEntryIn(std::span<const uint8_t> index, uint16_t position);
+// The bucket for `bucket`, or the read that left `index` (its table slot or its count).
+ReadResult<ArchiveBucket> ArchiveBucketIn(std::span<const uint8_t> index, uint8_t bucket);
+// The entry at `position`, or the read that left `index` (its fixed part or its name).
+ReadResult<ArchiveEntry> ArchiveEntryIn(std::span<const uint8_t> index, uint16_t position);
 // The position of the entry named `name` (up to its first zero byte), or 0 when there is none.
 // The walk through a bucket stops at the first entry that lies outside the index.
 uint16_t FindArchiveEntryIn(std::span<const uint8_t> index, std::string_view name);
-// The bytes of `entry` inside `data`, or nothing when its range lies outside.
-std::optional<std::span<const uint8_t>> ArchiveDataOf(const ArchiveEntry& entry,
-                                                      std::span<const uint8_t> data);
+// The bytes of `entry` inside `data`, or the read that leaves it.
+ReadResult<std::span<const uint8_t>> ArchiveDataOf(const ArchiveEntry& entry, std::span<const uint8_t> data);
 
 // The program's one loaded index. Loading replaces any index loaded before.
 // Mode 1 reads "archive.idx" from g_programDir; mode 2 copies the resource "ARCHIVEX" 137 of

@@ -24,6 +24,7 @@ public:
     }
     int get() const { return m_fd; }
     explicit operator bool() const { return m_fd >= 0; }
+    void Release() { m_fd = -1; }
 
 private:
     int m_fd;
@@ -62,6 +63,19 @@ bool WriteAll(int fd, const std::string& text) {
     return true;
 }
 
+// Opens `path` for reading when it names a regular file of at most kMaxReadSize bytes; -1
+// otherwise. O_NONBLOCK keeps the open from waiting for a writer when a FIFO stands there; it
+// changes nothing for the reads of a regular file.
+int OpenRegular(const std::string& path, struct stat& info) {
+    Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        static_cast<uint64_t>(info.st_size) > PosixFileSystem::kMaxReadSize)
+        return -1;
+    const int taken = fd.get();
+    fd.Release();
+    return taken;
+}
+
 std::string DirectoryOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos)
@@ -74,9 +88,16 @@ std::string DirectoryOf(const std::string& path) {
 // that case the path no longer names our descriptor's file and we start again.
 int OpenLocked(const std::string& path) {
     for (;;) {
-        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
         if (fd < 0)
             return -1;
+        // Only a regular file of sane size is edited; a FIFO or a device is left alone.
+        struct stat opened {};
+        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) ||
+            static_cast<uint64_t>(opened.st_size) > PosixFileSystem::kMaxReadSize) {
+            ::close(fd);
+            return -1;
+        }
         while (::flock(fd, LOCK_EX) != 0) {
             if (errno != EINTR) {
                 ::close(fd);
@@ -95,32 +116,24 @@ int OpenLocked(const std::string& path) {
 }  // namespace
 
 std::optional<std::vector<uint8_t>> PosixFileSystem::ReadFile(const std::string& path) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat info {};
+    Fd fd(OpenRegular(path, info));
     if (!fd)
         return std::nullopt;
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
-        return std::nullopt;
-    std::vector<uint8_t> bytes;
-    for (;;) {
-        auto chunk = ReadUpTo(fd.get(), 64 * 1024);
-        if (!chunk)
-            return std::nullopt;
-        if (chunk->empty())
-            return bytes;
-        bytes.insert(bytes.end(), chunk->begin(), chunk->end());
-    }
+    // Up to the size it had when opened: a file that grows meanwhile cannot make this unbounded.
+    return ReadUpTo(fd.get(), static_cast<size_t>(info.st_size));
 }
 
 std::optional<std::vector<uint8_t>> PosixFileSystem::ReadRange(const std::string& path, uint64_t offset,
                                                                uint32_t length) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!fd)
         return std::nullopt;
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
-    if (offset > static_cast<uint64_t>(LLONG_MAX) || ::lseek(fd.get(), static_cast<off_t>(offset), SEEK_SET) < 0)
+    if (offset > static_cast<uint64_t>(LLONG_MAX) ||
+        ::lseek(fd.get(), static_cast<off_t>(offset), SEEK_SET) < 0)
         return std::nullopt;
     return ReadUpTo(fd.get(), length);
 }

@@ -2,6 +2,8 @@
 // lines compared.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -327,9 +329,8 @@ TEST_F(KqtoolRunTest, FramesShowTheShapedMascotAsAPersonSeesIt) {
     EXPECT_EQ(names[1], "frame-000100-0002.png");
     // At 50 frame 1 (a 32-pixel square in colour 200 at 48, 48) lies over frame 0 (colour = row
     // / 10); the shape is the lower half of the frame.
-    std::string error;
-    const auto picture = ReadPng(frames + "/" + names.front(), &error);
-    ASSERT_TRUE(picture) << error;
+    const auto picture = ReadPng(frames + "/" + names.front());
+    ASSERT_TRUE(picture) << picture.Error();
     ASSERT_EQ(picture->width, test::kFrameWidth);
     ASSERT_EQ(picture->height, test::kFrameHeight);
     const auto colour = [](uint32_t i) { return kOpaque | (i << 16) | ((255 - i) << 8) | (i / 2); };
@@ -378,6 +379,65 @@ TEST_F(KqtoolRunTest, ExitStatusForUnreadableFilesDataThatCannotRunAndBadOptions
     // The data that cannot run still got its exit processing; nothing was printed for it.
     EXPECT_EQ(Run("run " + m_dir.File("junk.kq")), 1);
     EXPECT_THAT(lines, ::testing::IsEmpty());
+}
+
+// A frame far beyond any screen lies outside both checksums: the program refuses to start on it
+// as on data it cannot use (its exit processing still runs), check names it, build refuses it.
+TEST_F(KqtoolRunTest, AFrameLargerThanAnyScreenIsRefusedEverywhere) {
+    struct Case {
+        uint16_t side;
+        int run;    // kqtool run's exit status
+        int check;  // kqtool check's
+    };
+    for (const Case& c : {Case{65535, 1, 2}, Case{4097, 1, 2}, Case{4096, 0, 0}}) {
+        SCOPED_TRACE(c.side);
+        const std::vector<uint8_t> bytes = test::CharacterWriter()
+                                               .SetFrameSize(c.side, c.side)
+                                               .AddPattern(test::Asm(test::kIdlePattern))
+                                               .Build()
+                                               .bytes;
+        m_dir.Write("big.kq", std::string(bytes.begin(), bytes.end()));
+        fs::remove(m_dir.File("savedata.dat"));
+        EXPECT_EQ(Run("run --seconds 1 --dir " + Dir() + " " + m_dir.File("big.kq")), c.run);
+        EXPECT_TRUE(fs::exists(m_dir.File("savedata.dat")));
+        EXPECT_EQ(Run("check " + m_dir.File("big.kq")), c.check);
+        const std::string finding = "frame " + std::to_string(c.side) + " x " + std::to_string(c.side) +
+                                    " is larger than 4096 x 4096";
+        EXPECT_EQ(
+            std::any_of(lines.begin(), lines.end(),
+                        [&](const std::string& line) { return line.find(finding) != std::string::npos; }),
+            c.check != 0);
+    }
+    m_dir.Write("big.txt", "frame = 4097 x 10\npattern = p.kqs\n");
+    m_dir.Write("p.kqs", std::string(test::kIdlePattern));
+    EXPECT_EQ(Run("build " + m_dir.File("big.txt")), 1);
+    EXPECT_THAT(Err(), HasSubstr("frame takes 2 number(s) from 0 to 4096"));
+}
+
+// The peak memory of one kqtool run with `args`, its output thrown away.
+long PeakKilobytes(const std::string& args) {
+    const std::string command = std::string(MASCOT_KQTOOL_PATH) + " " + args + " >/dev/null 2>&1";
+    const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
+        return -1;
+    int status = 0;
+    struct rusage usage {};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return usage.ru_maxrss;
+}
+
+// Every event is printed as it happens and nothing of the run is kept: twenty times the virtual
+// time costs no more memory.
+TEST_F(KqtoolRunTest, MemoryStaysFlatOverVirtualTime) {
+    const std::string file =
+        Container({"Name \"anim\"\nloop: Draw 0\n Wait 50\n Draw 1\n Wait 50\n Goto loop\n"});
+    const long brief = PeakKilobytes("run --seconds 200 " + file);
+    const long long_ = PeakKilobytes("run --seconds 4000 " + file);
+    ASSERT_GT(brief, 0);
+    ASSERT_GT(long_, 0);
+    EXPECT_LT(long_ - brief, 8 * 1024) << brief << " KB for 200 s, " << long_ << " KB for 4000 s";
 }
 
 }  // namespace

@@ -165,7 +165,7 @@ inline bool MascotOutline(int32_t x, int32_t y, int32_t width, int32_t height) {
 }
 
 inline Dib ParseOrDie(const std::vector<uint8_t>& bytes) {
-    std::optional<Dib> dib = ParseDib(bytes);
+    const auto dib = ParseDib(bytes);
     if (!dib)
         std::abort();
     return *dib;

@@ -67,8 +67,11 @@ inline ::testing::AssertionResult SamePicture(const std::string& name, const Pic
     if (why.tellp() == 0)
         return ::testing::AssertionSuccess();
     const std::string stem = PictureFileStem(name);
-    WritePng(stem + ".expected.png", expected);
-    WritePng(stem + ".actual.png", actual);
+    const auto wroteExpected = WritePng(stem + ".expected.png", expected);
+    const auto wroteActual = WritePng(stem + ".actual.png", actual);
+    if (!wroteExpected || !wroteActual)
+        return ::testing::AssertionFailure() << why.str() << "; the pictures could not be written: "
+                                             << (wroteExpected ? wroteActual.Error() : wroteExpected.Error());
     return ::testing::AssertionFailure()
            << why.str() << "; pictures written to " << stem << ".{expected,actual}.png";
 }

@@ -16,9 +16,8 @@ uint32_t U16At(const Bytes& bytes, size_t at) {
 }
 
 TEST(ArchiveBuilderTest, LaysOutIndexAndDataAsTheProgramReadsThem) {
-    std::string error;
-    const auto archive = BuildArchive({{"b", {5, 6}}, {"Sa", {7}}, {"a", {1, 2, 3}}}, error);
-    ASSERT_TRUE(archive) << error;
+    const auto archive = BuildArchive({{"b", {5, 6}}, {"Sa", {7}}, {"a", {1, 2, 3}}});
+    ASSERT_TRUE(archive) << archive.Error();
     const Bytes& index = archive->index;
     // Data in name order: "Sa" < "a" < "b" bytewise.
     EXPECT_EQ(archive->data, (Bytes{7, 1, 2, 3, 5, 6}));
@@ -69,16 +68,15 @@ TEST(ArchiveBuilderTest, RefusesWhatTheFormatCannotHold) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::string error;
-        const auto archive = BuildArchive(c.sources, error);
+        const auto archive = BuildArchive(c.sources);
         if (!c.error) {
-            ASSERT_TRUE(archive) << error;
+            ASSERT_TRUE(archive) << archive.Error();
             EXPECT_TRUE(ListArchive(archive->index).problems.empty());
             for (const ArchiveSource& source : c.sources)
                 EXPECT_NE(FindArchiveEntryIn(archive->index, source.name), 0) << source.name.size();
         } else {
-            EXPECT_FALSE(archive);
-            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+            ASSERT_FALSE(archive);
+            EXPECT_NE(archive.Error().find(c.error), std::string::npos) << archive.Error();
         }
     }
 }

@@ -42,16 +42,13 @@ private:
 class ArchiveContentTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string error;
-        const auto archive = BuildArchive(
-            {
-                {"sa0014_.wav", m_archived},
-                {"sa0015_.wav", test::Scramble(m_scrambledPlain, 0x31)},
-                {"sa0016_.wav", {}},  // an entry of length 0
-                {"sa0018_.wav", m_archived},
-            },
-            error);
-        ASSERT_TRUE(archive) << error;
+        const auto archive = BuildArchive({
+            {"sa0014_.wav", m_archived},
+            {"sa0015_.wav", test::Scramble(m_scrambledPlain, 0x31)},
+            {"sa0016_.wav", {}},  // an entry of length 0
+            {"sa0018_.wav", m_archived},
+        });
+        ASSERT_TRUE(archive) << archive.Error();
         m_archive = *archive;
     }
 

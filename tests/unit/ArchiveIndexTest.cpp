@@ -40,9 +40,8 @@ std::string NameOf(std::span<const uint8_t> index, uint16_t position) {
 }
 
 BuiltArchive BuildOrFail(std::vector<ArchiveSource> sources) {
-    std::string error;
-    auto archive = BuildArchive(std::move(sources), error);
-    EXPECT_TRUE(archive) << error;
+    auto archive = BuildArchive(std::move(sources));
+    EXPECT_TRUE(archive) << (archive ? "" : archive.Error());
     return archive ? *archive : BuiltArchive{};
 }
 

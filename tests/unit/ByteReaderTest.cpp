@@ -15,11 +15,11 @@ TEST(ByteReaderTest, ReadsLittleEndianInSequence) {
     EXPECT_EQ(reader.U16().Value(), 0x0201);
     EXPECT_EQ(reader.U8().Value(), 0x03);
     EXPECT_EQ(reader.Position(), 3u);
-    reader.Seek(4);
+    ASSERT_TRUE(reader.Seek(4));
     EXPECT_EQ(reader.I16().Value(), -1);
     EXPECT_EQ(reader.U32().Value(), 0x80FFFFFEu);
     EXPECT_TRUE(reader.AtEnd());
-    reader.Seek(0);
+    ASSERT_TRUE(reader.Seek(0));
     EXPECT_EQ(reader.U32().Value(), 0x04030201u);
     EXPECT_EQ(reader.I32().Value(), static_cast<int32_t>(0xFFFEFFFF));
 }
@@ -65,7 +65,7 @@ TEST(ByteReaderTest, HugePositionsAndCountsNeverWrap) {
 
 TEST(ByteReaderTest, SubReaderCarriesItsOriginAndBounds) {
     ByteReader reader(kBytes);
-    reader.Skip(2);
+    ASSERT_TRUE(reader.Skip(2));
     auto sub = reader.Sub(3);
     ASSERT_TRUE(sub);
     EXPECT_EQ(reader.Position(), 5u);

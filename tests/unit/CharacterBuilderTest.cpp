@@ -168,17 +168,16 @@ TEST(CharacterBuilderTest, BmpFilesOfEveryDepthDecode) {
     EXPECT_EQ(MaskPixels(*maskPicture), mask);
 
     // Cut short, packed, foreign.
-    std::string error;
     const std::string shortFile = BmpFile(MakeRgbDib(5, 2, rgb)).substr(0, 70);
-    EXPECT_FALSE(
-        DecodeBmp(std::span(reinterpret_cast<const uint8_t*>(shortFile.data()), shortFile.size()), &error));
-    EXPECT_THAT(error, HasSubstr("run past the end"));
     const std::string packed = BmpFile(MakePackedMaskDib(5, 2, mask));
-    EXPECT_FALSE(
-        DecodeBmp(std::span(reinterpret_cast<const uint8_t*>(packed.data()), packed.size()), &error));
-    EXPECT_THAT(error, HasSubstr("compression 255"));
     const std::string png = "\x89PNG\r\n\x1a\n";
-    EXPECT_FALSE(DecodeBmp(std::span(reinterpret_cast<const uint8_t*>(png.data()), png.size()), &error));
+    const std::pair<const std::string&, const char*> failures[] = {
+        {shortFile, "run past the end"}, {packed, "compression 255"}, {png, "not a BMP file"}};
+    for (const auto& [file, why] : failures) {
+        const auto picture = DecodeBmp(std::span(reinterpret_cast<const uint8_t*>(file.data()), file.size()));
+        ASSERT_FALSE(picture);
+        EXPECT_THAT(picture.Error(), HasSubstr(why));
+    }
 }
 
 class BuildCharacterTest : public ::testing::Test {

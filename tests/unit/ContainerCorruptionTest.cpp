@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "data/ContainerCheck.h"
@@ -65,7 +66,7 @@ private:
             const auto image = directory.Image(static_cast<uint16_t>(n));
             if (!image)
                 continue;
-            Touch(image->DibHeader());
+            Touch(image->DibHeaderBytes());
             Touch(image->Dib());
             if (const auto table = image->ColourTable())
                 Touch(*table);
@@ -106,16 +107,91 @@ void Exercise(const Bytes& source, size_t length) {
     Exerciser(exact).Run();
 }
 
-// Cut short anywhere, a checked container never passes: it is too short, or its length test
-// fails. Unchecked versions are only read, safely.
-TEST(ContainerCorruptionTest, EveryTruncation) {
+// The blocks of a built container in file order, each with where it ends, and the block a
+// finding's item belongs to.
+class Blocks {
+public:
+    explicit Blocks(const BuiltContainer& c) {
+        const auto images = static_cast<uint32_t>(c.imageStarts.size());
+        const auto patterns = static_cast<uint32_t>(c.patternStarts.size());
+        Add("header", c.directoryOffset);
+        Add("image directory", c.imageStarts.empty() ? c.tableOffset : c.imageStarts[0]);
+        for (uint32_t n = 0; n < images; ++n)
+            Add("image " + std::to_string(n), n + 1 < images ? c.imageStarts[n + 1] : c.tableOffset - 6);
+        Add("pattern table", c.patternStarts.empty() ? c.bytes.size() : c.patternStarts[0]);
+        for (uint32_t i = 0; i < patterns; ++i)
+            Add("pattern " + std::to_string(i), i + 1 < patterns ? c.patternStarts[i + 1] : c.bytes.size());
+    }
+
+    // The first block that does not fit into `length` bytes.
+    size_t CutAt(size_t length) const {
+        size_t block = 0;
+        while (m_ends[block] <= length)
+            ++block;
+        return block;
+    }
+    const std::string& Name(size_t block) const { return m_names[block]; }
+    size_t Of(const std::string& item) const {
+        if (item == "title" || item == "about text")
+            return Of("pattern table");
+        return static_cast<size_t>(std::find(m_names.begin(), m_names.end(), item) - m_names.begin());
+    }
+
+private:
+    void Add(std::string name, uint64_t end) {
+        m_names.push_back(std::move(name));
+        m_ends.push_back(end);
+    }
+    std::vector<std::string> m_names;
+    std::vector<uint64_t> m_ends;
+};
+
+Findings AllFindings(std::span<const uint8_t> bytes) {
+    const MascotData data(bytes);
+    Findings findings;
+    CheckContainerStructure(data, findings);
+    CheckContainerCode(data, findings);
+    return findings;
+}
+
+// Cut short anywhere, a container loses exactly the blocks from the cut on: the views give
+// nothing for a block that is not whole up to its headers, and the checks name the block that
+// was cut and nothing before it. A checked container never passes: it is too short, or its
+// length test fails. Every cut also runs through every reader, for the sanitizers.
+TEST(ContainerCorruptionTest, EveryTruncationNamesTheBlockItCuts) {
     for (uint16_t version : {300, 302}) {
-        const Bytes full = test::SampleContainer(version).bytes;
-        for (size_t length = 0; length < full.size(); ++length) {
+        const BuiltContainer full = test::SampleContainer(version);
+        const Blocks blocks(full);
+        std::vector<std::string> whole;
+        for (const Finding& finding : AllFindings(full.bytes))
+            whole.push_back(finding.ToString());
+        for (size_t length = 0; length < full.bytes.size(); ++length) {
             SCOPED_TRACE(testing::Message() << "version " << version << ", " << length << " bytes");
-            Exercise(full, length);
+            Exercise(full.bytes, length);
+            const std::span<const uint8_t> cut = std::span(full.bytes).first(length);
+            const size_t block = blocks.CutAt(length);
+            bool named = false;
+            for (const Finding& finding : AllFindings(cut)) {
+                named = named || finding.item == blocks.Name(block);
+                // The sample's pattern bodies are no valid code: their findings are there uncut.
+                if (std::find(whole.begin(), whole.end(), finding.ToString()) == whole.end()) {
+                    EXPECT_GE(blocks.Of(finding.item), block) << finding.ToString();
+                }
+            }
+            EXPECT_TRUE(named) << blocks.Name(block) << " is not named";
+
+            const MascotData data(cut);
+            EXPECT_EQ(data.Directory().has_value(), length >= full.directoryOffset + 8u);
+            EXPECT_EQ(data.Table().has_value(), length >= full.tableOffset + 104u);
+            for (uint16_t n = 0; n < full.imageStarts.size() && data.Directory(); ++n)
+                EXPECT_EQ(data.Image(n).has_value(), length >= full.imageStarts[n] + 58u) << "image " << n;
+            for (uint16_t i = 0; i < full.patternStarts.size() && data.Table(); ++i) {
+                const bool offsetThere = length >= full.PatternOffsetField(i) + 4u;
+                EXPECT_EQ(data.PatternAt(i).has_value(), offsetThere && length > full.patternStarts[i])
+                    << "pattern " << i;
+            }
             if (version == 302) {
-                EXPECT_NE(ValidateDataFile(std::span(full).first(length)).verdict, FileVerdict::Ok);
+                EXPECT_NE(ValidateDataFile(cut).verdict, FileVerdict::Ok);
             }
         }
     }

@@ -19,7 +19,7 @@ TEST(DibTest, FindsTheColourTableAndTheBitsBehindTheHeader) {
         SCOPED_TRACE(c.bitCount);
         std::vector<uint8_t> bytes = DibHeader(3, 2, c.bitCount, 0);
         bytes.push_back(0xAB);  // first byte of the bits
-        const std::optional<Dib> dib = ParseDib(bytes);
+        const auto dib = ParseDib(bytes);
         ASSERT_TRUE(dib);
         EXPECT_EQ(dib->width, 3);
         EXPECT_EQ(dib->height, 2);
@@ -88,9 +88,9 @@ TEST(DibTest, RejectsFormsItDoesNotSupportAndSaysWhy) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        DibFault fault = DibFault::kNone;
-        EXPECT_FALSE(ParseDib(c.bytes, &fault));
-        EXPECT_EQ(fault, c.fault);
+        const auto dib = ParseDib(c.bytes);
+        ASSERT_FALSE(dib);
+        EXPECT_EQ(dib.Error(), c.fault);
     }
 }
 

@@ -156,7 +156,7 @@ TEST_F(DrawDibTest, FormsItCannotDrawLeaveTheSurfaceAlone) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::optional<Dib> dib = ParseDib(c.bytes);
+        const auto dib = ParseDib(c.bytes);
         ASSERT_TRUE(dib);
         Surface surface(8, 8, 0x123456);
         EXPECT_FALSE(DrawDibAt(surface, 0, 0, *dib));

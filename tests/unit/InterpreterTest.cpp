@@ -4,8 +4,9 @@
 #include <string>
 
 #include "app/Random.h"
-#include "script/Interpreter.h"
 #include "data/StringChains.h"
+#include "script/Interpreter.h"
+#include "script/ScriptReader.h"
 #include "support/RecordingScriptHost.h"
 #include "support/ScriptAsm.h"
 
@@ -14,8 +15,8 @@ namespace {
 
 using test::Asm;
 using ::testing::ElementsAre;
-using ::testing::Pair;
 using ::testing::IsEmpty;
+using ::testing::Pair;
 
 constexpr uint32_t kSeed = 20260104;
 
@@ -188,26 +189,22 @@ TEST_F(InterpreterTest, OverlongStringsAreCutToTheBuffer) {
     }
 }
 
+// The generator's sequence from seed 1 is fixed (41, 18467, 6334, ...): mascot data relies on it.
 TEST_F(InterpreterTest, WaitRandomAddsAPartOfTheDrawnNumberAndWrapsAt65536) {
-    struct Case {
-        const char* setup;
-        uint32_t a;
-        uint32_t b;
+    Load(
+        {"Name \"wr\"\n Let v1, 32767\n Add v1, 32233\n"
+         " WaitRandom 4000, 5000\n WaitRandom v1, 30000\n WaitRandom 0, 7000\n"});
+    Srand(1);
+    const char* expected[] = {
+        "SetTimer 1 4041",   // 4000 + 41 % 5000
+        "SetTimer 1 17931",  // (65000 + 18467 % 30000) % 65536
+        "SetTimer 1 6334",   // 0 + 6334 % 7000
     };
-    const Case cases[] = {{"", 4000, 5000}, {" Let v1, 32767\n Add v1, 32233\n", 65000, 5000}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.a);
+    for (const char* timer : expected) {
         host.events.clear();
-        Load({"Name \"wr\"\n" + std::string(c.setup) + " WaitRandom " +
-              (c.a > 32767 ? "v1" : std::to_string(c.a)) + ", " + std::to_string(c.b) + "\n"});
-        Srand(kSeed);
-        const uint32_t expected = (c.a + static_cast<uint32_t>(Rand()) % c.b) % 65536;
-        Srand(kSeed);
         EXPECT_EQ(Run(), RunEnd::Wait);
-        EXPECT_THAT(host.events, ElementsAre("SetTimer 1 " + std::to_string(expected)));
+        EXPECT_THAT(host.events, ElementsAre(timer));
     }
-    // With this seed the random part is large enough to wrap.
-    EXPECT_LT(std::stoul(host.events[0].substr(11)), 65000u);
 }
 
 TEST_F(InterpreterTest, WaitRandomByZeroWaitsTheFirstOperandAndDrawsNothing) {
@@ -345,28 +342,33 @@ TEST_F(InterpreterTest, TheBudgetHaltsAnEndlessLoopAndAPatternChoiceRestartsIt) 
     EXPECT_EQ(Run(), RunEnd::Budget);
 }
 
+// The program counter stays at the start of the instruction that faulted, so that the halt can
+// be traced to it.
 TEST_F(InterpreterTest, LeavingThePatternHaltsBeforeTheInstructionActs) {
     struct Case {
-        const char* text;
+        const char* before;  // what runs before the instruction that ends the run
+        const char* last;
         RunEnd end;
         const char* lastEvent;
     };
     const Case cases[] = {
-        {"Name \"g\"\n Goto 5000\n", RunEnd::BadJump, nullptr},
-        {"Name \"g\"\n Goto 4294967295\n", RunEnd::BadJump, nullptr},
-        {"Name \"i\"\n If 1, =, 1, 99999\n", RunEnd::BadJump, nullptr},
-        {"Name \"i\"\n If 1, =, 2, 99999\n Wait 6\n", RunEnd::Wait, "SetTimer 1 6"},  // not taken
-        {"Name \"a\"\n IfAutoOff 70000\n Wait 6\n", RunEnd::Wait, "SetTimer 1 6"},
-        {"Name \"e\"\n Draw 1\n", RunEnd::OutOfPattern, "Draw 1"},                // runs off the end
-        {"Name \"t\"\n Draw 1\n .byte 8, 50\n", RunEnd::OutOfPattern, "Draw 1"},  // cut operand
-        {"Name \"s\"\n .byte 10, 50, 0, 1, 2\n", RunEnd::OutOfPattern, nullptr},  // string past the end
-        {"Name \"s\"\n .byte 10, 0, 0\n", RunEnd::OutOfPattern, nullptr},         // empty, no stored byte
+        {"Name \"g\"\n", " Goto 5000\n", RunEnd::BadJump, nullptr},
+        {"Name \"g\"\n Draw 2\n", " Goto 4294967295\n", RunEnd::BadJump, "Draw 2"},
+        {"Name \"i\"\n", " If 1, =, 1, 99999\n", RunEnd::BadJump, nullptr},
+        {"Name \"i\"\n If 1, =, 2, 99999\n", " Wait 6\n", RunEnd::Wait, "SetTimer 1 6"},  // not taken
+        {"Name \"a\"\n IfAutoOff 70000\n", " Wait 6\n", RunEnd::Wait, "SetTimer 1 6"},
+        {"Name \"e\"\n Draw 1\n", "", RunEnd::OutOfPattern, "Draw 1"},                // runs off the end
+        {"Name \"t\"\n Draw 1\n", " .byte 8, 50\n", RunEnd::OutOfPattern, "Draw 1"},  // cut operand
+        {"Name \"s\"\n", " .byte 10, 50, 0, 1, 2\n", RunEnd::OutOfPattern, nullptr},  // string past the end
+        {"Name \"s\"\n", " .byte 10, 0, 0\n", RunEnd::OutOfPattern, nullptr},         // empty, no stored byte
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
+        const std::string text = std::string(c.before) + c.last;
+        SCOPED_TRACE(text);
         host.events.clear();
-        Load({c.text});
-        const int32_t lastStart = static_cast<int32_t>(test::Asm(c.text).size());
+        Load({text});
+        const auto lastStart = static_cast<int32_t>(test::Asm(c.before).size());
+        const auto end = static_cast<int32_t>(test::Asm(text).size());
         EXPECT_EQ(Run(), c.end);
         EXPECT_FALSE(c.end != RunEnd::Wait && state.m_bTimerArmed);
         if (c.lastEvent) {
@@ -374,10 +376,41 @@ TEST_F(InterpreterTest, LeavingThePatternHaltsBeforeTheInstructionActs) {
         } else {
             EXPECT_THAT(host.events, IsEmpty());
         }
-        if (IsFault(c.end)) {
-            EXPECT_LE(state.m_pc, lastStart);  // at the instruction that left the pattern
-        }
+        EXPECT_EQ(state.m_pc, IsFault(c.end) ? lastStart : end);
         state.m_bTimerArmed = false;
+    }
+}
+
+// The reader keeps the first read that failed: where it started in the pattern and how many
+// bytes it needed; later reads give 0 and do not replace it.
+TEST_F(InterpreterTest, AFailedReadKeepsItsOffsetAndSize) {
+    struct Case {
+        std::vector<uint8_t> code;
+        int32_t pc;
+        int reads;  // 1: byte, 2: word, 4: dword, 0: string
+        ReadError fault;
+    };
+    const Case cases[] = {
+        {{0x01}, 1, 1, {ReadFault::PastEnd, 1, 1}},
+        {{0x01, 0x02, 0x03}, 2, 2, {ReadFault::PastEnd, 2, 2}},
+        {{0x01, 0x02, 0x03, 0x04, 0x05}, 2, 4, {ReadFault::PastEnd, 2, 4}},
+        {{0x05, 0x00, 0x41, 0x42}, 0, 0, {ReadFault::PastEnd, 2, 5}},  // a string of 5, 2 bytes there
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reads);
+        ScriptState reading;
+        reading.m_pCode = c.code;
+        reading.m_pc = c.pc;
+        ScriptReader reader(reading, host);
+        const uint32_t value = c.reads == 1   ? reader.FetchByte()
+                               : c.reads == 2 ? reader.FetchWord()
+                               : c.reads == 4 ? reader.FetchDword()
+                                              : reader.ReadString();
+        EXPECT_EQ(value, 0u);
+        ASSERT_TRUE(reader.Failed());
+        EXPECT_EQ(*reader.Fault(), c.fault);
+        EXPECT_EQ(reader.FetchByte(), 0);
+        EXPECT_EQ(*reader.Fault(), c.fault);
     }
 }
 

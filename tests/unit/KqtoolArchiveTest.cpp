@@ -121,9 +121,8 @@ TEST_F(KqtoolArchiveTest, RefusesBrokenInputsWithTheirReason) {
     EXPECT_NE(run.out.find("usage: kqtool archive build DIR -o NAME"), std::string::npos);
 
     // An index whose entry names a path outside the output folder, and one cut short.
-    std::string error;
-    const auto evil = BuildArchive({{"../evil", {1, 2}}, {"fine", {3}}}, error);
-    ASSERT_TRUE(evil) << error;
+    const auto evil = BuildArchive({{"../evil", {1, 2}}, {"fine", {3}}});
+    ASSERT_TRUE(evil) << evil.Error();
     test::WriteBytes(m_dir, "evil.idx", evil->index);
     test::WriteBytes(m_dir, "evil.dat", evil->data);
     run = Kqtool(m_dir, "archive extract evil.idx -o out");
@@ -170,9 +169,9 @@ TEST_F(KqtoolArchiveTest, ScrambleRoundTripAndLoad) {
     const Case cases[] = {
         {"unscramble plain.wav x", 2, "its first byte is not 1"},
         {"unscramble marker.wav x", 2, "no seed byte"},
-        {"unscramble missing.wav x", 2, "cannot read 'missing.wav'"},
+        {"unscramble missing.wav x", 2, "cannot read missing.wav: No such file"},
         {"scramble plain.wav x --seed 256", 64, "0 to 255"},
-        {"scramble plain.wav x --seed", 64, "0 to 255"},
+        {"scramble plain.wav x --seed", 64, "--seed needs a value"},
         {"scramble plain.wav x --seed -1", 64, "0 to 255"},
         {"scramble plain.wav", 64, "expected IN and OUT"},
         {"scramble plain.wav x --fast", 64, "unknown option '--fast'"},

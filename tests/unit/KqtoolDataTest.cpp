@@ -229,7 +229,9 @@ TEST_F(KqtoolDataTest, DumpOfBrokenContainers) {
 
     const ToolResult missing = Run("dump " + Quote(TempPath("missing.kq")));
     EXPECT_EQ(missing.exitCode, 2);
-    EXPECT_NE(missing.errors.find("missing.kq: cannot read"), std::string::npos);
+    EXPECT_NE(missing.errors.find("cannot read " + TempPath("missing.kq") + ": No such file"),
+              std::string::npos)
+        << missing.errors;
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ TEST(MascotDataTest, FrameSizeAndImages) {
     EXPECT_EQ(frame->ColourTableEntries(), 256u);
     ASSERT_EQ(frame->ColourTable()->size(), 1024u);
     EXPECT_EQ((*frame->ColourTable())[4 * 3 + 2], 3);  // entry 3 is grey 0x030303: blue, green, red, 0
-    EXPECT_EQ(frame->DibHeader().data(), c.bytes.data() + 60 + 18);
+    EXPECT_EQ(frame->DibHeaderBytes().data(), c.bytes.data() + 60 + 18);
     // Bits run to the end of the container; the bottom row is stored first.
     EXPECT_EQ(frame->Bits()->data(), c.bytes.data() + 60 + 58 + 1024);
     EXPECT_EQ(frame->Bits()->size(), c.bytes.size() - (60 + 58 + 1024));
@@ -271,7 +271,7 @@ TEST(MascotDataTest, OffsetsOutsideGiveNothing) {
     EXPECT_EQ(MascotData(longName.Span()).PatternAt(1)->NameLength(), 200);
 }
 
-TEST(MascotDataTest, UsableNeedsHeaderDirectoryAndTableFixedParts) {
+TEST(MascotDataTest, UsableNeedsHeaderDirectoryAndTableFixedPartsAndAFrameThatFitsAScreen) {
     const BuiltContainer base = SampleContainer();
     struct Case {
         const char* what;
@@ -280,6 +280,7 @@ TEST(MascotDataTest, UsableNeedsHeaderDirectoryAndTableFixedParts) {
         bool usable;
     };
     const uint32_t size = static_cast<uint32_t>(base.bytes.size());
+    const uint32_t frame = base.directoryOffset + 2;  // width, then height
     const Case cases[] = {
         {"intact", 12, 0, true},
         {"directory offset past the end", 4, 0xFFFFFFFF, false},
@@ -288,11 +289,17 @@ TEST(MascotDataTest, UsableNeedsHeaderDirectoryAndTableFixedParts) {
         {"table offset past the end", 8, size, false},
         {"table's fixed part cut", 8, size - 103, false},
         {"table at 0, no prefix", 8, 0, true},
+        {"frame 4096 x 4096", frame, 4096 | 4096 << 16, true},
+        {"frame 4097 wide", frame, 4097 | 16 << 16, false},
+        {"frame 4097 high", frame, 16 | 4097 << 16, false},
+        {"frame 65535 x 65535", frame, 0xFFFFFFFF, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         BuiltContainer built = SampleContainer();
         built.PutU32(c.field, c.value);
+        if (c.field == 4 && c.value == size - 8)
+            built.PutU32(size - 6, 16 | 16 << 16);  // a small frame in the bytes read as one
         const MascotData data(built.Span());
         EXPECT_EQ(data.IsUsable(), c.usable);
         EXPECT_EQ(ContainerIsUsable(built.Span()), c.usable);

@@ -9,7 +9,7 @@ namespace mascot {
 namespace {
 
 std::optional<Dib> ImageOf(const std::vector<uint8_t>& bytes) {
-    return ParseDib(bytes);
+    return ParseDib(bytes).ToOptional();
 }
 
 std::vector<uint8_t> IndexedImage(uint16_t bitCount, uint32_t seed) {

@@ -26,10 +26,10 @@ Surface Gradient(int32_t width, int32_t height) {
 TEST(PngTest, SurfaceRoundTripsExactly) {
     const Surface surface = Gradient(37, 21);
     const std::string path = TempPath("surface.png");
-    std::string error;
-    ASSERT_TRUE(WritePng(path, surface, &error)) << error;
-    const std::optional<Picture> back = ReadPng(path, &error);
-    ASSERT_TRUE(back) << error;
+    const auto written = WritePng(path, surface);
+    ASSERT_TRUE(written) << written.Error();
+    const auto back = ReadPng(path);
+    ASSERT_TRUE(back) << back.Error();
     EXPECT_TRUE(test::SamePicture("surface", PictureOfSurface(surface), *back));
 }
 
@@ -52,31 +52,31 @@ TEST(PngTest, WindowPictureIsTransparentOutsideTheShape) {
     EXPECT_EQ(PictureOfWindow(backBuffer, nullptr), PictureOfSurface(backBuffer));
 
     const std::string path = TempPath("window.png");
-    std::string error;
-    ASSERT_TRUE(WritePng(path, picture, &error)) << error;
-    const std::optional<Picture> back = ReadPng(path, &error);
-    ASSERT_TRUE(back) << error;
+    const auto written = WritePng(path, picture);
+    ASSERT_TRUE(written) << written.Error();
+    const auto back = ReadPng(path);
+    ASSERT_TRUE(back) << back.Error();
     EXPECT_TRUE(test::SamePicture("window", picture, *back));
 }
 
 TEST(PngTest, FailuresSayWhy) {
-    std::string error;
-    EXPECT_FALSE(WritePng(TempPath("empty.png"), Surface(), &error));
-    EXPECT_NE(error.find("empty"), std::string::npos) << error;
+    const auto empty = WritePng(TempPath("empty.png"), Surface());
+    ASSERT_FALSE(empty);
+    EXPECT_NE(empty.Error().find("empty"), std::string::npos) << empty.Error();
 
-    error.clear();
-    EXPECT_FALSE(WritePng("/nonexistent-directory/x.png", Gradient(2, 2), &error));
-    EXPECT_FALSE(error.empty());
+    const auto noDirectory = WritePng("/nonexistent-directory/x.png", Gradient(2, 2));
+    ASSERT_FALSE(noDirectory);
+    EXPECT_NE(noDirectory.Error().find("/nonexistent-directory/x.png"), std::string::npos);
 
     const std::string garbage = TempPath("garbage.png");
     std::ofstream(garbage) << "not a picture at all";
-    error.clear();
-    EXPECT_FALSE(ReadPng(garbage, &error));
-    EXPECT_FALSE(error.empty());
-
-    error.clear();
-    EXPECT_FALSE(ReadPng(TempPath("missing.png"), &error));
-    EXPECT_FALSE(error.empty());
+    const std::string missing = TempPath("missing.png");
+    for (const std::string& path : {garbage, missing, std::string("/dev/zero"), std::string("/tmp")}) {
+        SCOPED_TRACE(path);
+        const auto picture = ReadPng(path);
+        ASSERT_FALSE(picture);
+        EXPECT_NE(picture.Error().find(path), std::string::npos) << picture.Error();
+    }
 }
 
 TEST(ImageCompareTest, NamesTheFirstDifferenceAndWritesBothPictures) {
@@ -90,7 +90,7 @@ TEST(ImageCompareTest, NamesTheFirstDifferenceAndWritesBothPictures) {
     const std::string message = result.message();
     EXPECT_NE(message.find("(4, 2): 0xFF123456"), std::string::npos) << message;
     const std::string stem = test::PictureFileStem("compare");
-    const std::optional<Picture> written = ReadPng(stem + ".actual.png");
+    const auto written = ReadPng(stem + ".actual.png");
     ASSERT_TRUE(written);
     EXPECT_EQ(*written, PictureOfSurface(actual));
     EXPECT_TRUE(std::filesystem::exists(stem + ".expected.png"));

@@ -30,7 +30,7 @@ protected:
     RegionSlots m_slots{[this](uint16_t n) -> std::optional<Dib> {
         ++m_lookups;
         const auto image = m_images.find(n);
-        return image == m_images.end() ? std::nullopt : ParseDib(image->second);
+        return image == m_images.end() ? std::nullopt : ParseDib(image->second).ToOptional();
     }};
     test::RecordingWindow m_window;
 };

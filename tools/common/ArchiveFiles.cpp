@@ -53,12 +53,10 @@ struct Placed {
     uint64_t dataOffset = 0;
 };
 
-bool AppendEntry(std::vector<uint8_t>& index, const Placed& placed, std::string& error) {
-    if (index.size() > kMaxPosition) {
-        error = Quoted(placed.source->name) + ": its entry would start at index offset " +
-                std::to_string(index.size()) + ", past the 64 KiB that 16-bit offsets reach";
-        return false;
-    }
+ToolResult<Done> AppendEntry(std::vector<uint8_t>& index, const Placed& placed) {
+    if (index.size() > kMaxPosition)
+        return Quoted(placed.source->name) + ": its entry would start at index offset " +
+               std::to_string(index.size()) + ", past the 64 KiB that 16-bit offsets reach";
     const std::string& name = placed.source->name;
     AppendU16(index, static_cast<uint32_t>(kArchiveEntryHeaderSize + name.size()));
     AppendU16(index, 0);
@@ -67,26 +65,26 @@ bool AppendEntry(std::vector<uint8_t>& index, const Placed& placed, std::string&
     AppendU16(index, static_cast<uint32_t>(name.size()));
     AppendU16(index, 0);
     index.insert(index.end(), name.begin(), name.end());
-    return true;
+    return Done{};
 }
 
 }  // namespace
 
-std::optional<BuiltArchive> BuildArchive(std::vector<ArchiveSource> sources, std::string& error) {
+ToolResult<BuiltArchive> BuildArchive(std::vector<ArchiveSource> sources) {
     std::sort(sources.begin(), sources.end(),
               [](const ArchiveSource& a, const ArchiveSource& b) { return a.name < b.name; });
     BuiltArchive archive;
     std::array<std::vector<Placed>, kArchiveBucketCount> buckets;
     for (size_t i = 0; i < sources.size(); ++i) {
         const ArchiveSource& source = sources[i];
-        error = CheckSource(source);
+        std::string error = CheckSource(source);
         if (i > 0 && sources[i - 1].name == source.name)
             error = Quoted(source.name) + ": the name appears twice";
         if (archive.data.size() > kMax32)
             error = Quoted(source.name) + ": its data would start at offset " +
                     std::to_string(archive.data.size()) + ", past what a 32-bit offset holds";
         if (!error.empty())
-            return std::nullopt;
+            return error;
         buckets[BucketOfName(source.name)].push_back({&source, archive.data.size()});
         archive.data.insert(archive.data.end(), source.bytes.begin(), source.bytes.end());
     }
@@ -106,8 +104,8 @@ std::optional<BuiltArchive> BuildArchive(std::vector<ArchiveSource> sources, std
         PutU16(index, tableSlot, static_cast<uint32_t>(index.size()));
         AppendU16(index, static_cast<uint32_t>(buckets[b].size()));
         for (const Placed& placed : buckets[b]) {
-            if (!AppendEntry(index, placed, error))
-                return std::nullopt;
+            if (auto appended = AppendEntry(index, placed); !appended)
+                return appended.Error();
         }
     }
     return archive;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sound/Archive.h"
+#include "tools/common/ToolResult.h"
 
 namespace mascot {
 
@@ -24,10 +25,10 @@ struct BuiltArchive {
 // Lays out an archive of `sources`: the data is their contents one after another in name order;
 // the index has a zero header, the bucket table, one shared empty bucket for every unused first
 // byte, then each used bucket with its entries in name order. Fields nothing reads are zero.
-// Nothing, with `error` saying which source and why, when the format cannot hold them: a
+// Fails, saying which source and why, when the format cannot hold them: a
 // duplicate name, a name with a zero byte, a name too long for an entry, an entry or bucket that
 // would start past the first 64 KiB of the index, or data past the 32-bit offsets and lengths.
-std::optional<BuiltArchive> BuildArchive(std::vector<ArchiveSource> sources, std::string& error);
+ToolResult<BuiltArchive> BuildArchive(std::vector<ArchiveSource> sources);
 
 struct ArchiveListing {
     std::vector<ArchiveEntry> entries;  // in bucket order; names point into the index

@@ -2,16 +2,24 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "tools/common/ToolResult.h"
+
 namespace mascot {
 
-// The file's bytes, or nothing with `error` set to why it could not be read.
-std::optional<std::vector<uint8_t>> ReadBinaryFile(const std::string& path, std::string& error);
-// Replaces the file with `bytes`; false with `error` set when that failed.
-bool WriteBinaryFile(const std::string& path, std::span<const uint8_t> bytes, std::string& error);
+// What the tools read whole: containers, pictures, patterns, manifests, content files and
+// archive indexes are all far smaller. A larger file is refused rather than read until memory
+// runs out.
+inline constexpr uint64_t kMaxInputFileSize = 64ull << 20;
+
+// The bytes of a regular file of at most `maxSize` bytes. A directory, a FIFO, a device or a
+// larger file is refused before anything is read from it; the message names the path.
+ToolResult<std::vector<uint8_t>> ReadBinaryFile(const std::string& path,
+                                                uint64_t maxSize = kMaxInputFileSize);
+// Replaces the file with `bytes`; the message names the path.
+ToolResult<Done> WriteBinaryFile(const std::string& path, std::span<const uint8_t> bytes);
 
 }  // namespace mascot

@@ -9,11 +9,6 @@ namespace {
 constexpr size_t kFileHeaderSize = 14;
 constexpr int32_t kMaxSide = 16384;
 
-void SetError(std::string* error, const std::string& text) {
-    if (error)
-        *error = text;
-}
-
 // Bits `bitCount` wide at pixel x of a row, most significant first within a byte.
 uint32_t IndexAt(std::span<const uint8_t> row, int32_t x, uint16_t bitCount) {
     const uint64_t bit = uint64_t(x) * bitCount;
@@ -34,30 +29,21 @@ uint32_t PixelAt(const Dib& dib, std::span<const uint8_t> row, int32_t x) {
 
 }  // namespace
 
-std::optional<Picture> DecodeBmp(std::span<const uint8_t> bytes, std::string* error) {
-    if (bytes.size() < kFileHeaderSize || bytes[0] != 'B' || bytes[1] != 'M') {
-        SetError(error, "not a BMP file (no \"BM\" at its start)");
-        return std::nullopt;
-    }
-    DibFault fault = DibFault::kNone;
-    const auto dib = ParseDib(bytes.subspan(kFileHeaderSize), &fault);
-    if (!dib) {
-        SetError(error, fault == DibFault::kHeaderSize
-                            ? "only BMP files with the 40-byte header are read (save as a plain Windows BMP)"
-                            : "the bitmap header is incomplete, top-down or of size 0");
-        return std::nullopt;
-    }
+ToolResult<Picture> DecodeBmp(std::span<const uint8_t> bytes) {
+    if (bytes.size() < kFileHeaderSize || bytes[0] != 'B' || bytes[1] != 'M')
+        return std::string("not a BMP file (no \"BM\" at its start)");
+    const auto dib = ParseDib(bytes.subspan(kFileHeaderSize));
+    if (!dib)
+        return std::string(
+            dib.Error() == DibFault::kHeaderSize
+                ? "only BMP files with the 40-byte header are read (save as a plain Windows BMP)"
+                : "the bitmap header is incomplete, top-down or of size 0");
     const uint16_t depth = dib->bitCount;
-    if ((depth != 1 && depth != 4 && depth != 8 && depth != 24 && depth != 32) || dib->compression != 0) {
-        SetError(error, std::to_string(depth) + "-bit BMP with compression " +
-                            std::to_string(dib->compression) +
-                            " is not read (uncompressed 1, 4, 8, 24 or 32 bits only)");
-        return std::nullopt;
-    }
-    if (dib->width > kMaxSide || dib->height > kMaxSide || !dib->HasAllRows()) {
-        SetError(error, "the pixel rows run past the end of the file");
-        return std::nullopt;
-    }
+    if ((depth != 1 && depth != 4 && depth != 8 && depth != 24 && depth != 32) || dib->compression != 0)
+        return std::to_string(depth) + "-bit BMP with compression " + std::to_string(dib->compression) +
+               " is not read (uncompressed 1, 4, 8, 24 or 32 bits only)";
+    if (dib->width > kMaxSide || dib->height > kMaxSide || !dib->HasAllRows())
+        return std::string("the pixel rows run past the end of the file");
     Picture picture{dib->width, dib->height, std::vector<uint32_t>(size_t(dib->width) * size_t(dib->height))};
     const size_t stride = size_t(dib->RowBytes());
     for (int32_t y = 0; y < dib->height; ++y) {
@@ -69,29 +55,17 @@ std::optional<Picture> DecodeBmp(std::span<const uint8_t> bytes, std::string* er
     return picture;
 }
 
-std::optional<Picture> ReadBmp(const std::string& path, std::string* error) {
-    std::string reason;
-    const auto bytes = ReadBinaryFile(path, reason);
-    if (!bytes) {
-        SetError(error, path + ": " + reason);
-        return std::nullopt;
+ToolResult<Picture> ReadPicture(const std::string& path) {
+    const auto bytes = ReadBinaryFile(path);
+    if (!bytes)
+        return bytes.Error();
+    if (bytes->size() >= 2 && (*bytes)[0] == 'B' && (*bytes)[1] == 'M') {
+        auto picture = DecodeBmp(*bytes);
+        if (!picture)
+            return path + ": " + picture.Error();
+        return picture;
     }
-    auto picture = DecodeBmp(*bytes, &reason);
-    if (!picture)
-        SetError(error, path + ": " + reason);
-    return picture;
-}
-
-std::optional<Picture> ReadPicture(const std::string& path, std::string* error) {
-    std::string reason;
-    const auto bytes = ReadBinaryFile(path, reason);
-    if (!bytes) {
-        SetError(error, path + ": " + reason);
-        return std::nullopt;
-    }
-    if (bytes->size() >= 2 && (*bytes)[0] == 'B' && (*bytes)[1] == 'M')
-        return ReadBmp(path, error);
-    return ReadPng(path, error);
+    return DecodePng(*bytes, path);
 }
 
 }  // namespace mascot

@@ -4,10 +4,10 @@
 #include <unordered_map>
 
 #include "data/DibWriter.h"
+#include "platform/posix/Sjis.h"
 #include "script/Assembler.h"
 #include "tools/common/BinaryFile.h"
 #include "tools/common/Bmp.h"
-#include "platform/posix/Sjis.h"
 
 namespace mascot {
 namespace {
@@ -49,10 +49,9 @@ std::optional<std::vector<LoadedImage>> LoadImages(const CharacterManifest& mani
     std::vector<LoadedImage> images;
     bool ok = true;
     for (const ManifestImage& image : manifest.images) {
-        std::string error;
-        auto picture = ReadPicture(PathIn(baseDir, image.file), &error);
+        auto picture = ReadPicture(PathIn(baseDir, image.file));
         if (!picture) {
-            errors.push_back(error);
+            errors.push_back(picture.Error());
             ok = false;
             continue;
         }
@@ -65,10 +64,9 @@ std::optional<std::vector<uint8_t>> AssemblePattern(const ManifestPattern& patte
                                                     const std::string& baseDir,
                                                     std::vector<std::string>& errors) {
     const std::string path = PathIn(baseDir, pattern.file);
-    std::string reason;
-    const auto source = ReadBinaryFile(path, reason);
+    const auto source = ReadBinaryFile(path);
     if (!source) {
-        errors.push_back(path + ": " + reason);
+        errors.push_back(source.Error());
         return std::nullopt;
     }
     AsmOptions options;

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <sstream>
 
+#include "data/ContainerLayout.h"
+
 namespace mascot {
 namespace {
 
@@ -125,7 +127,7 @@ void ManifestParser::Line(std::string_view key, std::string_view value, int line
     } else if (key == "version") {
         Numbers(key, value, line, {&m.version}, 303);
     } else if (key == "frame") {
-        if (!Numbers(key, value, line, {&m.frameWidth, &m.frameHeight}))
+        if (!Numbers(key, value, line, {&m.frameWidth, &m.frameHeight}, layout::kMaxFrameSide))
             return;
         m_hasFrame = m.frameWidth > 0 && m.frameHeight > 0;
         if (!m_hasFrame)

@@ -2,15 +2,12 @@
 
 #include <png.h>
 
+#include "tools/common/BinaryFile.h"
+
 namespace mascot {
 namespace {
 
 constexpr uint32_t kMaxSide = 16384;
-
-void SetError(std::string* error, const std::string& text) {
-    if (error)
-        *error = text;
-}
 
 // Frees libpng's state on every way out.
 struct ImageGuard {
@@ -18,23 +15,19 @@ struct ImageGuard {
     ~ImageGuard() { png_image_free(&image); }
 };
 
-bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes, int32_t width, int32_t height,
-                uint32_t format, std::string* error) {
-    if (width <= 0 || height <= 0) {
-        SetError(error, "cannot write an empty picture to " + path);
-        return false;
-    }
+ToolResult<Done> WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes, int32_t width,
+                            int32_t height, uint32_t format) {
+    if (width <= 0 || height <= 0)
+        return "cannot write an empty picture to " + path;
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = static_cast<png_uint_32>(width);
     image.height = static_cast<png_uint_32>(height);
     image.format = format;
     ImageGuard guard{image};
-    if (!png_image_write_to_file(&image, path.c_str(), 0, bytes.data(), 0, nullptr)) {
-        SetError(error, path + ": " + image.message);
-        return false;
-    }
-    return true;
+    if (!png_image_write_to_file(&image, path.c_str(), 0, bytes.data(), 0, nullptr))
+        return path + ": " + image.message;
+    return Done{};
 }
 
 }  // namespace
@@ -57,7 +50,7 @@ Picture PictureOfWindow(const Surface& surface, const Region* shape) {
     return picture;
 }
 
-bool WritePng(const std::string& path, const Picture& picture, std::string* error) {
+ToolResult<Done> WritePng(const std::string& path, const Picture& picture) {
     std::vector<uint8_t> bytes;
     bytes.reserve(picture.pixels.size() * 4);
     for (uint32_t pixel : picture.pixels) {
@@ -66,10 +59,10 @@ bool WritePng(const std::string& path, const Picture& picture, std::string* erro
         bytes.push_back(static_cast<uint8_t>(pixel));
         bytes.push_back(static_cast<uint8_t>(pixel >> 24));
     }
-    return WriteBytes(path, bytes, picture.width, picture.height, PNG_FORMAT_RGBA, error);
+    return WriteBytes(path, bytes, picture.width, picture.height, PNG_FORMAT_RGBA);
 }
 
-bool WritePng(const std::string& path, const Surface& surface, std::string* error) {
+ToolResult<Done> WritePng(const std::string& path, const Surface& surface) {
     std::vector<uint8_t> bytes;
     bytes.reserve(surface.Pixels().size() * 3);
     for (uint32_t pixel : surface.Pixels()) {
@@ -77,27 +70,29 @@ bool WritePng(const std::string& path, const Surface& surface, std::string* erro
         bytes.push_back(static_cast<uint8_t>(pixel >> 8));
         bytes.push_back(static_cast<uint8_t>(pixel));
     }
-    return WriteBytes(path, bytes, surface.Width(), surface.Height(), PNG_FORMAT_RGB, error);
+    return WriteBytes(path, bytes, surface.Width(), surface.Height(), PNG_FORMAT_RGB);
 }
 
-std::optional<Picture> ReadPng(const std::string& path, std::string* error) {
+ToolResult<Picture> ReadPng(const std::string& path) {
+    // Read through the tools' file reader, so that a FIFO or a device is refused, not opened.
+    const auto file = ReadBinaryFile(path);
+    if (!file)
+        return file.Error();
+    return DecodePng(*file, path);
+}
+
+ToolResult<Picture> DecodePng(std::span<const uint8_t> file, const std::string& path) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     ImageGuard guard{image};
-    if (!png_image_begin_read_from_file(&image, path.c_str())) {
-        SetError(error, path + ": " + image.message);
-        return std::nullopt;
-    }
-    if (image.width > kMaxSide || image.height > kMaxSide) {
-        SetError(error, path + ": picture larger than 16384 x 16384 pixels");
-        return std::nullopt;
-    }
+    if (!png_image_begin_read_from_memory(&image, file.data(), file.size()))
+        return path + ": " + image.message;
+    if (image.width > kMaxSide || image.height > kMaxSide)
+        return path + ": picture larger than 16384 x 16384 pixels";
     image.format = PNG_FORMAT_RGBA;
     std::vector<uint8_t> bytes(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) {
-        SetError(error, path + ": " + image.message);
-        return std::nullopt;
-    }
+    if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr))
+        return path + ": " + image.message;
     Picture picture{static_cast<int32_t>(image.width), static_cast<int32_t>(image.height), {}};
     picture.pixels.resize(size_t(image.width) * image.height);
     for (size_t k = 0; k < picture.pixels.size(); ++k) {

@@ -4,11 +4,13 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "render/Region.h"
 #include "render/Surface.h"
+#include "tools/common/ToolResult.h"
 
 namespace mascot {
 
@@ -30,14 +32,15 @@ Picture PictureOfSurface(const Surface& surface);
 // (0x00000000) elsewhere. A null shape is the plain rectangular window.
 Picture PictureOfWindow(const Surface& surface, const Region* shape);
 
-// Writes an 8-bit RGBA PNG. False, with the reason in `error` when given, when libpng cannot
-// write it (an empty picture among others).
-bool WritePng(const std::string& path, const Picture& picture, std::string* error = nullptr);
+// Writes an 8-bit RGBA PNG; fails when libpng cannot write it (an empty picture among others).
+ToolResult<Done> WritePng(const std::string& path, const Picture& picture);
 // Writes an 8-bit RGB PNG of the surface.
-bool WritePng(const std::string& path, const Surface& surface, std::string* error = nullptr);
+ToolResult<Done> WritePng(const std::string& path, const Surface& surface);
 
-// Reads any PNG libpng understands as 8-bit RGBA. Nothing, with the reason in `error`, when the
-// file cannot be read, is not a PNG, or is larger than 16384 x 16384 pixels.
-std::optional<Picture> ReadPng(const std::string& path, std::string* error = nullptr);
+// Reads any PNG libpng understands as 8-bit RGBA; fails when the file cannot be read (as
+// ReadBinaryFile), is not a PNG, or is larger than 16384 x 16384 pixels.
+ToolResult<Picture> ReadPng(const std::string& path);
+// The same for the bytes of a PNG file; messages name `path`.
+ToolResult<Picture> DecodePng(std::span<const uint8_t> file, const std::string& path);
 
 }  // namespace mascot

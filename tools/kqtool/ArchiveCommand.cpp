@@ -10,11 +10,16 @@
 #include "tools/common/ArchiveFiles.h"
 #include "tools/common/BinaryFile.h"
 #include "tools/kqtool/Command.h"
+#include "tools/kqtool/Options.h"
 
 namespace mascot::kqtool {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Entries address their data with 32-bit offsets and lengths; a data file is read whole up to
+// this size, far beyond the sounds of any character.
+constexpr uint64_t kMaxArchiveDataSize = 1ull << 30;
 
 int Run(std::span<const std::string> args);
 
@@ -46,23 +51,14 @@ struct Args {
     std::optional<std::string> output;
 };
 
-std::optional<Args> ParseArgs(std::span<const std::string> args, std::string& error) {
-    Args parsed;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "-o") {
-            if (i + 1 == args.size() || parsed.output) {
-                error = parsed.output ? "-o given twice" : "-o needs a value";
-                return std::nullopt;
-            }
-            parsed.output = args[++i];
-        } else if (args[i].size() > 1 && args[i][0] == '-') {
-            error = "unknown option '" + args[i] + "'";
-            return std::nullopt;
-        } else {
-            parsed.positional.push_back(args[i]);
-        }
-    }
-    return parsed;
+const Option<Args> kOptions[] = {
+    {"-o", "a path",
+     [](Args& a, std::string_view v) { return Store(std::optional<std::string_view>(v), a.output); }},
+};
+
+bool TakePositional(Args& parsed, const std::string& value) {
+    parsed.positional.push_back(value);
+    return true;
 }
 
 int Fail(const std::string& message) {
@@ -105,10 +101,9 @@ std::optional<std::vector<ArchiveSource>> ReadSources(const std::string& dir) {
             std::fprintf(stderr, "kqtool archive: skipping '%s': not a regular file\n", name.c_str());
             continue;
         }
-        std::string error;
-        auto bytes = ReadBinaryFile(entry.path().string(), error);
+        auto bytes = ReadBinaryFile(entry.path().string());
         if (!bytes) {
-            Fail("cannot read '" + entry.path().string() + "': " + error);
+            Fail("cannot read " + bytes.Error());
             return std::nullopt;
         }
         sources.push_back({name, std::move(*bytes)});
@@ -125,16 +120,15 @@ int Build(const Args& args) {
     if (!sources)
         return kExitFailure;
     const size_t count = sources->size();
-    std::string error;
-    const auto archive = BuildArchive(std::move(*sources), error);
+    const auto archive = BuildArchive(std::move(*sources));
     if (!archive)
-        return Fail("cannot build the archive: " + error);
-    const std::string indexPath = *args.output + ".idx";
-    const std::string dataPath = *args.output + ".dat";
-    if (!WriteBinaryFile(indexPath, archive->index, error))
-        return Fail("cannot write '" + indexPath + "': " + error);
-    if (!WriteBinaryFile(dataPath, archive->data, error))
-        return Fail("cannot write '" + dataPath + "': " + error);
+        return Fail("cannot build the archive: " + archive.Error());
+    for (const auto& [path, bytes] :
+         {std::pair{*args.output + ".idx", std::span<const uint8_t>(archive->index)},
+          std::pair{*args.output + ".dat", std::span<const uint8_t>(archive->data)}}) {
+        if (const auto written = WriteBinaryFile(path, bytes); !written)
+            return Fail("cannot write " + written.Error());
+    }
     std::printf("%s: %zu entries, index %zu bytes, data %zu bytes\n", args.output->c_str(), count,
                 archive->index.size(), archive->data.size());
     return kExitOk;
@@ -149,10 +143,9 @@ int List(const Args& args) {
     if (args.positional.size() != 2 || args.output)
         return UsageError(kArchive, "list takes one index file and no -o");
     const std::string& path = args.positional[1];
-    std::string error;
-    const auto index = ReadBinaryFile(path, error);
+    const auto index = ReadBinaryFile(path);
     if (!index)
-        return Fail("cannot read '" + path + "': " + error);
+        return Fail("cannot read " + index.Error());
     const ArchiveListing listing = ListArchive(*index);
     std::printf("%6s %10s %10s  %s\n", "entry", "offset", "length", "name");
     for (const ArchiveEntry& entry : listing.entries)
@@ -191,9 +184,8 @@ bool ExtractEntry(const ArchiveEntry& entry, std::span<const uint8_t> data, cons
         return false;
     }
     const std::string path = (dir / std::string(entry.name.begin(), entry.name.end())).string();
-    std::string error;
-    if (!WriteBinaryFile(path, *bytes, error)) {
-        Fail("cannot write '" + path + "': " + error);
+    if (const auto written = WriteBinaryFile(path, *bytes); !written) {
+        Fail("cannot write " + written.Error());
         return false;
     }
     return true;
@@ -220,13 +212,12 @@ int Extract(const Args& args) {
         return UsageError(kArchive, "extract takes an index file");
     const std::string& indexPath = args.positional[1];
     const std::string dataPath = DataPathFor(indexPath);
-    std::string error;
-    const auto index = ReadBinaryFile(indexPath, error);
+    const auto index = ReadBinaryFile(indexPath);
     if (!index)
-        return Fail("cannot read '" + indexPath + "': " + error);
-    const auto data = ReadBinaryFile(dataPath, error);
+        return Fail("cannot read " + index.Error());
+    const auto data = ReadBinaryFile(dataPath, kMaxArchiveDataSize);
     if (!data)
-        return Fail("cannot read '" + dataPath + "': " + error);
+        return Fail("cannot read " + data.Error());
     const fs::path dir = args.output.value_or(".");
     std::error_code ec;
     fs::create_directories(dir, ec);
@@ -252,10 +243,9 @@ int Extract(const Args& args) {
 int Run(std::span<const std::string> args) {
     if (WantsHelp(kArchive, args))
         return kExitOk;
-    std::string error;
-    const auto parsed = ParseArgs(args, error);
+    const auto parsed = ParseOptions<Args>(args, kOptions, TakePositional);
     if (!parsed)
-        return UsageError(kArchive, error);
+        return UsageError(kArchive, parsed.Error());
     const std::string action = parsed->positional.empty() ? "" : parsed->positional[0];
     if (action == "build")
         return Build(*parsed);

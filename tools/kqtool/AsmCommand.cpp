@@ -5,11 +5,12 @@
 #include <optional>
 #include <string>
 
-#include "platform/posix/PosixFileSystem.h"
+#include "platform/posix/Sjis.h"
 #include "script/Assembler.h"
 #include "script/CodeCheck.h"
-#include "platform/posix/Sjis.h"
+#include "tools/common/BinaryFile.h"
 #include "tools/kqtool/Command.h"
+#include "tools/kqtool/Options.h"
 
 namespace mascot::kqtool {
 namespace {
@@ -38,54 +39,38 @@ struct Arguments {
     std::string output;
 };
 
-std::optional<Arguments> Parse(std::span<const std::string> args, std::string& error) {
-    Arguments parsed;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if ((args[i] == "--version" || args[i] == "-o") && i + 1 >= args.size()) {
-            error = args[i] + " needs a value";
-            return std::nullopt;
-        }
-        if (args[i] == "--version") {
-            const std::string& value = args[++i];
-            if (value.empty() || value.size() > 5 ||
-                value.find_first_not_of("0123456789") != std::string::npos || std::stoul(value) > 0xFFFF) {
-                error = "--version takes a number from 0 to 65535";
-                return std::nullopt;
-            }
-            parsed.version = static_cast<uint16_t>(std::stoul(value));
-        } else if (args[i] == "-o") {
-            parsed.output = args[++i];
-        } else if (parsed.input.empty() && !args[i].starts_with("-")) {
-            parsed.input = args[i];
-        } else {
-            error = "unexpected argument '" + args[i] + "'";
-            return std::nullopt;
-        }
-    }
-    if (parsed.input.empty()) {
-        error = "no input file";
-        return std::nullopt;
-    }
-    if (parsed.output.empty()) {
-        const size_t slash = parsed.input.find_last_of('/');
-        const size_t dot = parsed.input.find_last_of('.');
-        const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-        parsed.output = parsed.input.substr(0, hasExtension ? dot : std::string::npos) + ".bin";
-    }
+using Text = std::string_view;
+
+const Option<Arguments> kOptions[] = {
+    {"--version", kVersionTakes, [](Arguments& a, Text v) { return Store(ParseVersion(v), a.version); }},
+    {"-o", "a file name", [](Arguments& a, Text v) { return Store(std::optional<Text>(v), a.output); }},
+};
+
+bool TakeInput(Arguments& parsed, const std::string& value) {
+    if (!parsed.input.empty())
+        return false;
+    parsed.input = value;
+    return true;
+}
+
+ToolResult<Arguments> Parse(std::span<const std::string> args) {
+    auto parsed = ParseOptions<Arguments>(args, kOptions, TakeInput);
+    if (parsed && parsed->input.empty())
+        return std::string("no input file");
+    if (parsed && parsed->output.empty())
+        parsed->output = WithExtension(parsed->input, ".bin");
     return parsed;
 }
 
 int RunAsm(std::span<const std::string> args) {
     if (WantsHelp(kAsm, args))
         return kExitOk;
-    std::string error;
-    const std::optional<Arguments> parsed = Parse(args, error);
+    const auto parsed = Parse(args);
     if (!parsed)
-        return UsageError(kAsm, error);
-    PosixFileSystem files;
-    const auto source = files.ReadFile(parsed->input);
+        return UsageError(kAsm, parsed.Error());
+    const auto source = ReadBinaryFile(parsed->input);
     if (!source) {
-        std::fprintf(stderr, "kqtool asm: cannot read %s\n", parsed->input.c_str());
+        std::fprintf(stderr, "kqtool asm: cannot read %s\n", source.Error().c_str());
         return kExitFailure;
     }
     AsmOptions options;

@@ -11,6 +11,7 @@
 #include "tools/common/CharacterBuilder.h"
 #include "tools/common/CharacterManifest.h"
 #include "tools/kqtool/Command.h"
+#include "tools/kqtool/Options.h"
 
 namespace mascot::kqtool {
 namespace {
@@ -34,7 +35,7 @@ const Command kBuild{
     "                                   \\t a tab, \\\\ a backslash (title too)\n"
     "  version  = 302                   0 to 303 (default 302); from 301 on names and strings\n"
     "                                   are scrambled\n"
-    "  frame    = 112 x 160             frame width x height (required)\n"
+    "  frame    = 112 x 160             frame width x height, 1 to 4096 each (required)\n"
     "  defaults = 1 90                  default pattern (0 = random) and position in percent\n"
     "                                   (default 1 90)\n"
     "  menu     = 0 0                   patterns per menu column, and the column gate, which must\n"
@@ -67,34 +68,26 @@ struct Arguments {
     std::string output;
 };
 
-std::optional<Arguments> Parse(std::span<const std::string> args, std::string& error) {
-    Arguments parsed;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--strict") {
-            parsed.strict = true;
-        } else if (args[i] == "-o") {
-            if (i + 1 >= args.size()) {
-                error = "-o needs a value";
-                return std::nullopt;
-            }
-            parsed.output = args[++i];
-        } else if (parsed.manifest.empty() && !args[i].starts_with("-")) {
-            parsed.manifest = args[i];
-        } else {
-            error = "unexpected argument '" + args[i] + "'";
-            return std::nullopt;
-        }
-    }
-    if (parsed.manifest.empty()) {
-        error = "no manifest";
-        return std::nullopt;
-    }
-    const size_t slash = parsed.manifest.find_last_of('/');
-    if (parsed.output.empty()) {
-        const size_t dot = parsed.manifest.find_last_of('.');
-        const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-        parsed.output = parsed.manifest.substr(0, hasExtension ? dot : std::string::npos) + ".kq";
-    }
+using Text = std::string_view;
+
+const Option<Arguments> kOptions[] = {
+    {"--strict", nullptr, [](Arguments& a, Text) { return a.strict = true; }},
+    {"-o", "a file name", [](Arguments& a, Text v) { return Store(std::optional<Text>(v), a.output); }},
+};
+
+bool TakeManifest(Arguments& parsed, const std::string& value) {
+    if (!parsed.manifest.empty())
+        return false;
+    parsed.manifest = value;
+    return true;
+}
+
+ToolResult<Arguments> Parse(std::span<const std::string> args) {
+    auto parsed = ParseOptions<Arguments>(args, kOptions, TakeManifest);
+    if (parsed && parsed->manifest.empty())
+        return std::string("no manifest");
+    if (parsed && parsed->output.empty())
+        parsed->output = WithExtension(parsed->manifest, ".kq");
     return parsed;
 }
 
@@ -117,13 +110,12 @@ size_t Warn(const std::string& output, const BuiltContainer& container) {
 int RunBuild(std::span<const std::string> args) {
     if (WantsHelp(kBuild, args))
         return kExitOk;
-    std::string error;
-    const std::optional<Arguments> parsed = Parse(args, error);
+    const auto parsed = Parse(args);
     if (!parsed)
-        return UsageError(kBuild, error);
-    const auto text = ReadBinaryFile(parsed->manifest, error);
+        return UsageError(kBuild, parsed.Error());
+    const auto text = ReadBinaryFile(parsed->manifest);
     if (!text) {
-        std::fprintf(stderr, "kqtool build: %s: %s\n", parsed->manifest.c_str(), error.c_str());
+        std::fprintf(stderr, "kqtool build: %s\n", text.Error().c_str());
         return kExitFailure;
     }
     std::vector<ManifestError> manifestErrors;
@@ -142,8 +134,8 @@ int RunBuild(std::span<const std::string> args) {
         return kExitFindings;
     if (Warn(parsed->output, *container) > 0 && parsed->strict)
         return kExitFindings;
-    if (!WriteBinaryFile(parsed->output, container->bytes, error)) {
-        std::fprintf(stderr, "kqtool build: %s: %s\n", parsed->output.c_str(), error.c_str());
+    if (const auto written = WriteBinaryFile(parsed->output, container->bytes); !written) {
+        std::fprintf(stderr, "kqtool build: %s\n", written.Error().c_str());
         return kExitFailure;
     }
     return kExitOk;

@@ -5,9 +5,10 @@
 #include "data/ContainerCheck.h"
 #include "data/ContainerValidation.h"
 #include "data/MascotData.h"
-#include "platform/posix/PosixFileSystem.h"
 #include "script/ContainerCodeCheck.h"
+#include "tools/common/BinaryFile.h"
 #include "tools/kqtool/Command.h"
+#include "tools/kqtool/Options.h"
 
 namespace mascot::kqtool {
 namespace {
@@ -21,7 +22,8 @@ const char kUsage[] =
     "The first line is the loader's verdict:\n"
     "  verdict: ok        the file loads without a question\n"
     "  verdict: M1        the file cannot be read\n"
-    "  verdict: M2        the data is empty or too short for its header and tables\n"
+    "  verdict: M2        the data is empty, too short for its header and tables, or its frame\n"
+    "                     is larger than 4096 x 4096\n"
     "  verdict: M3        the file does not start with \"KQ\"\n"
     "  verdict: M4        the version is above 303\n"
     "  verdict: Q (failed: length, header-crc, table-crc)\n"
@@ -44,13 +46,14 @@ const Command kCheck{"check", "check a mascot container as the loader does, its 
 int RunCheck(std::span<const std::string> args) {
     if (WantsHelp(kCheck, args))
         return kExitOk;
-    if (args.size() != 1)
-        return UsageError(kCheck, "expects exactly one FILE");
-    const std::string& path = args[0];
-    const auto bytes = PosixFileSystem().ReadFile(path);
+    const auto files = ParseOptions<Files>(args, {}, CollectFile);
+    if (!files || files->size() != 1)
+        return UsageError(kCheck, files ? "expects exactly one FILE" : files.Error());
+    const std::string& path = files->front();
+    const auto bytes = ReadBinaryFile(path);
     if (!bytes) {
         std::printf("%s\n", VerdictLine(std::nullopt).c_str());
-        std::fprintf(stderr, "kqtool check: %s: cannot read the file\n", path.c_str());
+        std::fprintf(stderr, "kqtool check: cannot read %s\n", bytes.Error().c_str());
         return kExitFailure;
     }
     const FileValidation validation = ValidateDataFile(*bytes);

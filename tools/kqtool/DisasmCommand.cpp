@@ -1,17 +1,17 @@
 // kqtool disasm: turns byte code into its text form: one pattern's raw bytes, or the patterns of
 // a whole container.
 #include <cstdio>
-#include <fstream>
 #include <optional>
 #include <string>
 
 #include "data/MascotData.h"
-#include "platform/posix/PosixFileSystem.h"
+#include "platform/posix/Sjis.h"
 #include "script/Assembler.h"
 #include "script/ContainerCodeCheck.h"
 #include "script/Disassembler.h"
-#include "platform/posix/Sjis.h"
+#include "tools/common/BinaryFile.h"
 #include "tools/kqtool/Command.h"
+#include "tools/kqtool/Options.h"
 
 namespace mascot::kqtool {
 namespace {
@@ -48,41 +48,32 @@ struct Arguments {
     std::string output;
 };
 
-std::optional<uint16_t> Number(const std::string& value) {
-    if (value.empty() || value.size() > 5 || value.find_first_not_of("0123456789") != std::string::npos ||
-        std::stoul(value) > 0xFFFF)
-        return std::nullopt;
-    return static_cast<uint16_t>(std::stoul(value));
+using Value = std::string_view;
+
+std::optional<uint16_t> PatternNumber(Value text) {
+    const auto value = ParseInt(text, 0, 0xFFFF);
+    return value ? std::optional<uint16_t>(static_cast<uint16_t>(*value)) : std::nullopt;
 }
 
-std::optional<Arguments> Parse(std::span<const std::string> args, std::string& error) {
-    Arguments parsed;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        const bool takesValue = arg == "--version" || arg == "--pattern" || arg == "-o";
-        if (takesValue && i + 1 >= args.size()) {
-            error = arg + " needs a value";
-            return std::nullopt;
-        }
-        if (arg == "--version" || arg == "--pattern") {
-            const auto number = Number(args[++i]);
-            if (!number) {
-                error = arg + " takes a number from 0 to 65535";
-                return std::nullopt;
-            }
-            (arg == "--version" ? parsed.version : parsed.pattern) = number;
-        } else if (arg == "-o") {
-            parsed.output = args[++i];
-        } else if (parsed.input.empty() && !arg.starts_with("-")) {
-            parsed.input = arg;
-        } else {
-            error = "unexpected argument '" + arg + "'";
-            return std::nullopt;
-        }
-    }
-    if (parsed.input.empty())
-        error = "no input file";
-    return parsed.input.empty() ? std::nullopt : std::optional(parsed);
+const Option<Arguments> kOptions[] = {
+    {"--version", kVersionTakes, [](Arguments& a, Value v) { return Store(ParseVersion(v), a.version); }},
+    {"--pattern", "a number from 0 to 65535",
+     [](Arguments& a, Value v) { return Store(PatternNumber(v), a.pattern); }},
+    {"-o", "a file name", [](Arguments& a, Value v) { return Store(std::optional<Value>(v), a.output); }},
+};
+
+bool TakeInput(Arguments& parsed, const std::string& value) {
+    if (!parsed.input.empty())
+        return false;
+    parsed.input = value;
+    return true;
+}
+
+ToolResult<Arguments> Parse(std::span<const std::string> args) {
+    auto parsed = ParseOptions<Arguments>(args, kOptions, TakeInput);
+    if (parsed && parsed->input.empty())
+        return std::string("no input file");
+    return parsed;
 }
 
 DisasmOptions TextOptions(uint16_t version) {
@@ -93,19 +84,16 @@ DisasmOptions TextOptions(uint16_t version) {
     return options;
 }
 
-// The text of `code`, checked to give the same bytes again; nothing (with a message) otherwise.
-std::optional<std::string> Text(std::span<const uint8_t> code, uint16_t version, const std::string& what) {
+// The text of `code`, checked to give the same bytes again.
+ToolResult<std::string> Text(std::span<const uint8_t> code, uint16_t version, const std::string& what) {
     const DisasmOptions options = TextOptions(version);
     std::string text = Disassemble(code, options);
     AsmOptions check;
     check.version = version;
     check.encode = options.encode;
     const std::vector<uint8_t> again = Assemble(text, check).code;
-    if (!std::equal(again.begin(), again.end(), code.begin(), code.end())) {
-        std::fprintf(stderr, "kqtool disasm: internal error: the text of %s does not assemble to its bytes\n",
-                     what.c_str());
-        return std::nullopt;
-    }
+    if (!std::equal(again.begin(), again.end(), code.begin(), code.end()))
+        return "internal error: the text of " + what + " does not assemble to its bytes";
     return text;
 }
 
@@ -117,79 +105,95 @@ std::string PatternHeader(const MascotData& data, uint16_t i, uint64_t offset) {
     return header + "\n";
 }
 
-// The text of every pattern of the container (or of `only`); nothing when there is none to show.
-std::optional<std::string> ContainerText(const MascotData& data, const Arguments& args) {
-    const uint16_t count = data.PatternCount().value_or(0);
-    if (args.pattern && *args.pattern >= count) {
-        std::fprintf(stderr, "kqtool disasm: %s has %u patterns; there is no pattern %u\n",
-                     args.input.c_str(), count, *args.pattern);
-        return std::nullopt;
-    }
-    const uint16_t version = data.Version().value_or(0);
-    const auto extents = PatternExtents(data);
-    std::string out;
-    for (uint16_t i = args.pattern.value_or(0); i < (args.pattern ? *args.pattern + 1 : count); ++i) {
-        const auto code = i < extents.size() ? extents[i] : std::nullopt;
-        if (!out.empty())
-            out += "\n";
-        if (!code) {
-            out += "; pattern " + std::to_string(i) + ": its offset lies outside the container\n";
-            continue;
-        }
-        const auto text = Text(*code, version, args.input + " pattern " + std::to_string(i));
-        if (!text)
-            return std::nullopt;
-        out += PatternHeader(data, i, data.PatternAt(i)->Offset());
-        out += *text;
-    }
-    return out;
+ToolResult<Done> Put(std::FILE* out, std::string_view text, const std::string& where) {
+    if (std::fwrite(text.data(), 1, text.size(), out) != text.size())
+        return "cannot write " + where;
+    return Done{};
 }
 
-std::optional<std::string> Disassembly(const std::vector<uint8_t>& bytes, const Arguments& args,
-                                       std::string& usage) {
-    const bool container = bytes.size() >= 2 && bytes[0] == 'K' && bytes[1] == 'Q';
-    if (!container) {
-        if (args.pattern)
-            usage = "--pattern needs a container; " + args.input + " does not start with \"KQ\"";
-        return args.pattern ? std::nullopt : Text(bytes, args.version.value_or(kDefaultVersion), args.input);
+// Writes the text of every pattern of the container (or of the one asked for) one pattern at
+// a time, so that memory follows the largest pattern, not the whole output.
+ToolResult<Done> WriteContainerText(const MascotData& data, const Arguments& args, std::FILE* out,
+                                    const std::string& where) {
+    const uint16_t count = data.PatternCount().value_or(0);
+    if (args.pattern && *args.pattern >= count)
+        return args.input + " has " + std::to_string(count) + " patterns; there is no pattern " +
+               std::to_string(*args.pattern);
+    const uint16_t version = data.Version().value_or(0);
+    const auto extents = PatternExtents(data);
+    const uint16_t first = args.pattern.value_or(0);
+    for (uint16_t i = first; i < (args.pattern ? *args.pattern + 1 : count); ++i) {
+        const auto code = i < extents.size() ? extents[i] : std::nullopt;
+        std::string part = i > first ? "\n" : "";
+        if (!code) {
+            part += "; pattern " + std::to_string(i) + ": its offset lies outside the container\n";
+        } else {
+            const auto text = Text(*code, version, args.input + " pattern " + std::to_string(i));
+            if (!text)
+                return text.Error();
+            part += PatternHeader(data, i, data.PatternAt(i)->Offset()) + *text;
+        }
+        if (auto put = Put(out, part, where); !put)
+            return put;
     }
-    if (args.version) {
-        usage = "--version is for raw byte code; a container's own version decides";
-        return std::nullopt;
+    return Done{};
+}
+
+// Whether the options fit the input: --pattern only for a container, --version only for raw
+// byte code.
+ToolResult<Done> CheckUsage(const std::vector<uint8_t>& bytes, const Arguments& args) {
+    const bool container = bytes.size() >= 2 && bytes[0] == 'K' && bytes[1] == 'Q';
+    if (!container && args.pattern)
+        return "--pattern needs a container; " + args.input + " does not start with \"KQ\"";
+    if (container && args.version)
+        return std::string("--version is for raw byte code; a container's own version decides");
+    return Done{};
+}
+
+ToolResult<Done> WriteDisassembly(const std::vector<uint8_t>& bytes, const Arguments& args, std::FILE* out,
+                                  const std::string& where) {
+    if (bytes.size() < 2 || bytes[0] != 'K' || bytes[1] != 'Q') {
+        const auto text = Text(bytes, args.version.value_or(kDefaultVersion), args.input);
+        return text ? Put(out, *text, where) : Fail(text.Error());
     }
     const MascotData data(bytes);
-    if (!data.Table()) {
-        std::fprintf(stderr, "kqtool disasm: %s: the pattern table lies outside the container\n",
-                     args.input.c_str());
-        return std::nullopt;
-    }
-    return ContainerText(data, args);
+    if (!data.Table())
+        return args.input + ": the pattern table lies outside the container";
+    return WriteContainerText(data, args, out, where);
+}
+
+// Closes a file opened for output; fails when what was written did not reach it.
+ToolResult<Done> Close(std::FILE* out, const std::string& where) {
+    const bool failed = std::ferror(out) != 0;
+    if ((out == stdout ? std::fflush(out) : std::fclose(out)) != 0 || failed)
+        return "cannot write " + where;
+    return Done{};
 }
 
 int RunDisasm(std::span<const std::string> args) {
     if (WantsHelp(kDisasm, args))
         return kExitOk;
-    std::string error;
-    const std::optional<Arguments> parsed = Parse(args, error);
+    const auto parsed = Parse(args);
     if (!parsed)
-        return UsageError(kDisasm, error);
-    const auto bytes = PosixFileSystem().ReadFile(parsed->input);
+        return UsageError(kDisasm, parsed.Error());
+    const auto bytes = ReadBinaryFile(parsed->input);
     if (!bytes) {
-        std::fprintf(stderr, "kqtool disasm: cannot read %s\n", parsed->input.c_str());
+        std::fprintf(stderr, "kqtool disasm: cannot read %s\n", bytes.Error().c_str());
         return kExitFailure;
     }
-    const std::optional<std::string> text = Disassembly(*bytes, *parsed, error);
-    if (!error.empty())
-        return UsageError(kDisasm, error);
-    if (!text)
+    if (const auto usage = CheckUsage(*bytes, *parsed); !usage)
+        return UsageError(kDisasm, usage.Error());
+    const bool toFile = !parsed->output.empty();
+    const std::string where = toFile ? parsed->output : "standard output";
+    std::FILE* out = toFile ? std::fopen(parsed->output.c_str(), "wb") : stdout;
+    if (!out) {
+        std::fprintf(stderr, "kqtool disasm: cannot write %s\n", where.c_str());
         return kExitFailure;
-    if (parsed->output.empty()) {
-        std::fwrite(text->data(), 1, text->size(), stdout);
-        return kExitOk;
     }
-    std::ofstream file(parsed->output, std::ios::binary | std::ios::trunc);
-    if (!file.write(text->data(), static_cast<std::streamsize>(text->size())).flush()) {
-        std::fprintf(stderr, "kqtool disasm: cannot write %s\n", parsed->output.c_str());
+    const auto written = WriteDisassembly(*bytes, *parsed, out, where);
+    const auto closed = Close(out, where);
+    if (!written || !closed) {
+        std::fprintf(stderr, "kqtool disasm: %s\n", (written ? closed : written).Error().c_str());
         return kExitFailure;
     }
     return kExitOk;

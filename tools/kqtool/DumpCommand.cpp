@@ -5,9 +5,10 @@
 
 #include "data/ContainerLayout.h"
 #include "data/MascotData.h"
-#include "platform/posix/PosixFileSystem.h"
 #include "platform/posix/Sjis.h"
+#include "tools/common/BinaryFile.h"
 #include "tools/kqtool/Command.h"
+#include "tools/kqtool/Options.h"
 
 namespace mascot::kqtool {
 namespace {
@@ -116,12 +117,13 @@ const Command kDump{"dump", "print the fields of a mascot container", kUsage, Ru
 int RunDump(std::span<const std::string> args) {
     if (WantsHelp(kDump, args))
         return kExitOk;
-    if (args.size() != 1)
-        return UsageError(kDump, "expects exactly one FILE");
-    const std::string& path = args[0];
-    const auto bytes = PosixFileSystem().ReadFile(path);
+    const auto files = ParseOptions<Files>(args, {}, CollectFile);
+    if (!files || files->size() != 1)
+        return UsageError(kDump, files ? "expects exactly one FILE" : files.Error());
+    const std::string& path = files->front();
+    const auto bytes = ReadBinaryFile(path);
     if (!bytes) {
-        std::fprintf(stderr, "kqtool dump: %s: cannot read the file\n", path.c_str());
+        std::fprintf(stderr, "kqtool dump: cannot read %s\n", bytes.Error().c_str());
         return kExitFailure;
     }
     const MascotData data(*bytes);

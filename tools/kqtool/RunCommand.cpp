@@ -135,21 +135,20 @@ private:
 int RunRun(std::span<const std::string> args) {
     if (WantsHelp(kRun, args))
         return kExitOk;
-    std::string error;
-    const std::optional<RunOptions> options = ParseRunOptions(args, error);
+    const auto options = ParseRunOptions(args);
     if (!options)
-        return UsageError(kRun, error);
-    auto container = ReadBinaryFile(options->file, error);
+        return UsageError(kRun, options.Error());
+    auto container = ReadBinaryFile(options->file);
     if (!container) {
-        std::fprintf(stderr, "kqtool run: %s: %s\n", options->file.c_str(), error.c_str());
+        std::fprintf(stderr, "kqtool run: %s\n", container.Error().c_str());
         return kExitFailure;
     }
     ProgramDir dir;
     if (!dir.Make(options->dir) || (options->framesDir && !EnsureDirectory(*options->framesDir)))
         return kExitFailure;
     RunSession session(*options, dir.WithSeparator(), stdout);
-    if (!session.WriteSettings(error)) {
-        std::fprintf(stderr, "kqtool run: %s\n", error.c_str());
+    if (const auto written = session.WriteSettings(); !written) {
+        std::fprintf(stderr, "kqtool run: %s\n", written.Error().c_str());
         return kExitFailure;
     }
     if (!session.Run(std::move(*container))) {

@@ -4,20 +4,13 @@
 #include <cstdint>
 #include <limits>
 
+#include "tools/kqtool/Options.h"
+
 namespace mascot::kqtool {
 namespace {
 
 // Longer runs than this are surely a typing error, and the times must not overflow.
 constexpr uint64_t kMaxDurationMs = 1'000'000'000;
-
-// A whole decimal number between `min` and `max`, nothing else around it.
-std::optional<int64_t> ParseInt(std::string_view text, int64_t min, int64_t max) {
-    int64_t value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < min || value > max)
-        return std::nullopt;
-    return value;
-}
 
 std::optional<uint64_t> ParseTime(std::string_view text) {
     const auto value = ParseInt(text, 0, static_cast<int64_t>(kMaxDurationMs));
@@ -130,32 +123,6 @@ bool ValidTag(std::string_view tag) {
     return true;
 }
 
-// An option that takes a value: how it changes the options (false when the value is wrong), and
-// what it takes, for the message.
-struct ValueOption {
-    std::string_view name;
-    bool (*apply)(RunOptions& options, std::string_view value);
-    const char* takes;
-};
-
-// Stores a parsed value; false, leaving `to` alone, when there is none.
-template <typename T, typename U>
-bool Store(const std::optional<T>& value, U& to) {
-    if (!value)
-        return false;
-    to = static_cast<U>(*value);
-    return true;
-}
-
-// Appends a parsed value; false when there is none.
-template <typename T>
-bool Append(const std::optional<T>& value, std::vector<T>& to) {
-    if (!value)
-        return false;
-    to.push_back(*value);
-    return true;
-}
-
 std::optional<RunOptions::CommandAt> ParseCommand(std::string_view text) {
     uint64_t at = 0;
     int64_t id = 0;
@@ -194,73 +161,50 @@ std::optional<uint32_t> ParseSeed(std::string_view text) {
 using Options = RunOptions;
 using Text = std::string_view;
 
-const ValueOption kValueOptions[] = {
-    {"--seconds", [](Options& o, Text v) { return Store(ParseSeconds(v), o.durationMs); },
-     "a number of seconds, such as 10 or 2.5"},
-    {"--seed", [](Options& o, Text v) { return Store(ParseSeed(v), o.seed); },
-     "a number from 0 to 4294967295"},
-    {"--foreground", [](Options& o, Text v) { return Store(ParseRect(v), o.foreground); },
-     "four integers L,T,R,B"},
-    {"--taskbar", [](Options& o, Text v) { return Store(ParseRect(v), o.taskbar); }, "four integers L,T,R,B"},
-    {"--tag", [](Options& o, Text v) { return Store(ParseTag(v), o.tag); },
-     "an upper-case ASCII word of 1 to 8 letters and digits"},
-    {"--fixed", [](Options& o, Text v) { return Store(ParseSetting(v), o.fixed); }, "an integer"},
-    {"--position", [](Options& o, Text v) { return Store(ParseSetting(v), o.position); }, "an integer"},
-    {"--pattern", [](Options& o, Text v) { return Store(ParseSetting(v), o.pattern); }, "an integer"},
-    {"--click", [](Options& o, Text v) { return Append(ParseTime(v), o.clicks); }, "a time in milliseconds"},
-    {"--command", [](Options& o, Text v) { return Append(ParseCommand(v), o.commands); },
-     "MS:ID, with ID from 0 to 65535"},
-    {"--drag", [](Options& o, Text v) { return Append(ParseDrag(v), o.drags); },
-     "MS:DX, with DX a number of pixels"},
-    {"--settings", [](Options& o, Text v) { return Append(ParseSettings(v), o.settings); },
-     "MS:pos=TEXT,fixed=0..2,topmost=0|1,ok|cancel"},
-    {"--frames", [](Options& o, Text v) { return Store(ParseDirectory(v), o.framesDir); }, "a directory"},
-    {"--dir", [](Options& o, Text v) { return Store(ParseDirectory(v), o.dir); }, "a directory"},
+const Option<Options> kOptions[] = {
+    {"--seconds", "a number of seconds, such as 10 or 2.5",
+     [](Options& o, Text v) { return Store(ParseSeconds(v), o.durationMs); }},
+    {"--seed", "a number from 0 to 4294967295",
+     [](Options& o, Text v) { return Store(ParseSeed(v), o.seed); }},
+    {"--foreground", "four integers L,T,R,B",
+     [](Options& o, Text v) { return Store(ParseRect(v), o.foreground); }},
+    {"--no-foreground", nullptr,
+     [](Options& o, Text) {
+         o.foreground.reset();
+         return true;
+     }},
+    {"--taskbar", "four integers L,T,R,B", [](Options& o, Text v) { return Store(ParseRect(v), o.taskbar); }},
+    {"--tag", "an upper-case ASCII word of 1 to 8 letters and digits",
+     [](Options& o, Text v) { return Store(ParseTag(v), o.tag); }},
+    {"--fixed", "an integer", [](Options& o, Text v) { return Store(ParseSetting(v), o.fixed); }},
+    {"--position", "an integer", [](Options& o, Text v) { return Store(ParseSetting(v), o.position); }},
+    {"--pattern", "an integer", [](Options& o, Text v) { return Store(ParseSetting(v), o.pattern); }},
+    {"--click", "a time in milliseconds", [](Options& o, Text v) { return Append(ParseTime(v), o.clicks); },
+     true},
+    {"--command", "MS:ID, with ID from 0 to 65535",
+     [](Options& o, Text v) { return Append(ParseCommand(v), o.commands); }, true},
+    {"--drag", "MS:DX, with DX a number of pixels",
+     [](Options& o, Text v) { return Append(ParseDrag(v), o.drags); }, true},
+    {"--settings", "MS:pos=TEXT,fixed=0..2,topmost=0|1,ok|cancel",
+     [](Options& o, Text v) { return Append(ParseSettings(v), o.settings); }, true},
+    {"--frames", "a directory", [](Options& o, Text v) { return Store(ParseDirectory(v), o.framesDir); }},
+    {"--dir", "a directory", [](Options& o, Text v) { return Store(ParseDirectory(v), o.dir); }},
 };
 
-const ValueOption* FindOption(std::string_view name) {
-    for (const ValueOption& option : kValueOptions)
-        if (option.name == name)
-            return &option;
-    return nullptr;
+// The one file to run.
+bool TakeFile(Options& options, const std::string& value) {
+    if (!options.file.empty())
+        return false;
+    options.file = value;
+    return true;
 }
 
 }  // namespace
 
-std::optional<RunOptions> ParseRunOptions(std::span<const std::string> args, std::string& error) {
-    RunOptions options;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--no-foreground") {
-            options.foreground.reset();
-            continue;
-        }
-        if (arg.starts_with("-") && arg.size() > 1) {
-            const ValueOption* option = FindOption(arg);
-            if (!option) {
-                error = "unknown option '" + arg + "'";
-                return std::nullopt;
-            }
-            if (i + 1 >= args.size()) {
-                error = arg + " needs a value";
-                return std::nullopt;
-            }
-            if (!option->apply(options, args[++i])) {
-                error = arg + " takes " + option->takes;
-                return std::nullopt;
-            }
-            continue;
-        }
-        if (!options.file.empty()) {
-            error = "unexpected argument '" + arg + "'";
-            return std::nullopt;
-        }
-        options.file = arg;
-    }
-    if (options.file.empty()) {
-        error = "no FILE.kq to run";
-        return std::nullopt;
-    }
+ToolResult<RunOptions> ParseRunOptions(std::span<const std::string> args) {
+    auto options = ParseOptions<Options>(args, kOptions, TakeFile);
+    if (options && options->file.empty())
+        return std::string("no FILE.kq to run");
     return options;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Types.h"
+#include "tools/common/ToolResult.h"
 
 namespace mascot::kqtool {
 
@@ -49,7 +50,7 @@ struct RunOptions {
     std::optional<std::string> dir;
 };
 
-// Parses the arguments after "run"; nothing, with the reason in `error`, when they are wrong.
-std::optional<RunOptions> ParseRunOptions(std::span<const std::string> args, std::string& error);
+// Parses the arguments after "run"; fails, naming the argument, when they are wrong.
+ToolResult<RunOptions> ParseRunOptions(std::span<const std::string> args);
 
 }  // namespace mascot::kqtool

@@ -6,9 +6,9 @@
 #include "app/MainFrame.h"
 #include "app/MascotTrace.h"
 #include "app/SettingsStore.h"
+#include "platform/posix/Sjis.h"
 #include "platform/sim/SimWindow.h"
 #include "tools/common/Png.h"
-#include "platform/posix/Sjis.h"
 #include "tools/kqtool/RunTrace.h"
 
 namespace mascot::kqtool {
@@ -39,18 +39,16 @@ RunSession::~RunSession() {
     m_app.reset();
 }
 
-bool RunSession::WriteSettings(std::string& error) {
+ToolResult<Done> RunSession::WriteSettings() {
     SettingsStore store(m_sim.files, m_options.tag);
     store.OpenSettingsStore(m_programDir);
     const std::pair<const char*, const std::optional<int32_t>&> settings[] = {
         {"Fixed", m_options.fixed}, {"Position", m_options.position}, {"Pattern", m_options.pattern}};
     for (const auto& [key, value] : settings) {
-        if (value && !store.WriteSettingInt(key, *value)) {
-            error = "cannot write " + store.Path().value_or(m_programDir + kSettingsFileName);
-            return false;
-        }
+        if (value && !store.WriteSettingInt(key, *value))
+            return "cannot write " + store.Path().value_or(m_programDir + kSettingsFileName);
     }
-    return true;
+    return Done{};
 }
 
 void RunSession::SetUpDesktop() {
@@ -209,6 +207,9 @@ void RunSession::OnCoreEvent(const MascotEvent& event) {
 }
 
 void RunSession::OnDesktopEvent(const SimEvent& event) {
+    // Every event is printed as it happens, so the desktop's log need not keep any: memory stays
+    // flat however long the run.
+    m_sim.desktop.Log().Clear();
     if (event.kind == SimEvent::Kind::MessageBox) {
         std::fprintf(stderr, "kqtool run: at %" PRIu64 " ms the program shows a message: %s\n", event.time,
                      SjisToUtf8Lossy(event.text).c_str());
@@ -236,10 +237,9 @@ void RunSession::WriteFrame(const SimWindow& window, uint64_t t) {
     std::snprintf(name, sizeof name, "frame-%06" PRIu64 "-%04d.png", t, ++m_frames);
     const std::string path = (std::filesystem::path(*m_options.framesDir) / name).string();
     const Picture picture = PictureOfWindow(*window.LastFrame(), window.Shape() ? &*window.Shape() : nullptr);
-    std::string error;
-    if (!WritePng(path, picture, &error)) {
-        std::fprintf(stderr, "kqtool run: cannot write %s: %s; no further frames are written\n", path.c_str(),
-                     error.c_str());
+    if (const auto written = WritePng(path, picture); !written) {
+        std::fprintf(stderr, "kqtool run: cannot write %s; no further frames are written\n",
+                     written.Error().c_str());
         m_framesFailed = true;
     }
 }

@@ -11,6 +11,7 @@
 
 #include "app/MascotApp.h"
 #include "platform/sim/SimPlatform.h"
+#include "tools/common/ToolResult.h"
 #include "tools/kqtool/RunOptions.h"
 
 namespace mascot {
@@ -33,8 +34,8 @@ public:
     RunSession& operator=(const RunSession&) = delete;
 
     // Writes the settings the options give into the settings file, as if the user had them
-    // there before the start. False, with the reason in `error`, when the file cannot be written.
-    bool WriteSettings(std::string& error);
+    // there before the start; fails when the file cannot be written.
+    ToolResult<Done> WriteSettings();
     // Embeds `container` as the program's data, starts the program, runs it for the options'
     // time, closes the mascot as the user would and runs the exit processing. False when the
     // program could not start on the data.

@@ -8,6 +8,7 @@
 #include "sound/Content.h"
 #include "tools/common/BinaryFile.h"
 #include "tools/kqtool/Command.h"
+#include "tools/kqtool/Options.h"
 
 namespace mascot::kqtool {
 namespace {
@@ -29,46 +30,42 @@ const Command kScramble{
 };
 KQTOOL_COMMAND(scramble, kScramble);
 
-std::optional<uint8_t> ParseSeed(const std::string& text) {
-    unsigned value = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || ptr != end || value > 0xFF)
-        return std::nullopt;
-    return static_cast<uint8_t>(value);
+struct Arguments {
+    std::vector<std::string> paths;
+    uint8_t seed = 0;
+};
+
+const Option<Arguments> kOptions[] = {
+    {"--seed", "a number from 0 to 255",
+     [](Arguments& a, std::string_view v) { return Store(ParseInt(v, 0, 0xFF), a.seed); }},
+};
+
+bool TakePath(Arguments& parsed, const std::string& value) {
+    parsed.paths.push_back(value);
+    return true;
 }
 
 int Run(std::span<const std::string> args) {
     if (WantsHelp(kScramble, args))
         return kExitOk;
-    std::vector<std::string> paths;
-    uint8_t seed = 0;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--seed") {
-            const auto parsed = i + 1 < args.size() ? ParseSeed(args[++i]) : std::nullopt;
-            if (!parsed)
-                return UsageError(kScramble, "--seed needs a number from 0 to 255");
-            seed = *parsed;
-        } else if (args[i].size() > 1 && args[i][0] == '-') {
-            return UsageError(kScramble, "unknown option '" + args[i] + "'");
-        } else {
-            paths.push_back(args[i]);
-        }
-    }
-    if (paths.size() != 2)
+    const auto parsed = ParseOptions<Arguments>(args, kOptions, TakePath);
+    if (!parsed)
+        return UsageError(kScramble, parsed.Error());
+    if (parsed->paths.size() != 2)
         return UsageError(kScramble, "expected IN and OUT");
+    const std::vector<std::string>& paths = parsed->paths;
+    const uint8_t seed = parsed->seed;
 
-    std::string error;
-    const auto plain = ReadBinaryFile(paths[0], error);
+    const auto plain = ReadBinaryFile(paths[0]);
     if (!plain) {
-        std::fprintf(stderr, "kqtool scramble: cannot read '%s': %s\n", paths[0].c_str(), error.c_str());
+        std::fprintf(stderr, "kqtool scramble: cannot read %s\n", plain.Error().c_str());
         return kExitFailure;
     }
     std::vector<uint8_t> out{kScrambledMarker, seed};
     out.insert(out.end(), plain->begin(), plain->end());
     ApplyKeystream(std::span(out).subspan(kScrambledHeaderSize), seed);
-    if (!WriteBinaryFile(paths[1], out, error)) {
-        std::fprintf(stderr, "kqtool scramble: cannot write '%s': %s\n", paths[1].c_str(), error.c_str());
+    if (const auto written = WriteBinaryFile(paths[1], out); !written) {
+        std::fprintf(stderr, "kqtool scramble: cannot write %s\n", written.Error().c_str());
         return kExitFailure;
     }
     return kExitOk;

@@ -6,6 +6,7 @@
 #include "sound/Content.h"
 #include "tools/common/BinaryFile.h"
 #include "tools/kqtool/Command.h"
+#include "tools/kqtool/Options.h"
 
 namespace mascot::kqtool {
 namespace {
@@ -29,28 +30,27 @@ KQTOOL_COMMAND(unscramble, kUnscramble);
 int Run(std::span<const std::string> args) {
     if (WantsHelp(kUnscramble, args))
         return kExitOk;
-    for (const std::string& arg : args) {
-        if (arg.size() > 1 && arg[0] == '-')
-            return UsageError(kUnscramble, "unknown option '" + arg + "'");
-    }
-    if (args.size() != 2)
+    const auto paths = ParseOptions<Files>(args, {}, CollectFile);
+    if (!paths)
+        return UsageError(kUnscramble, paths.Error());
+    if (paths->size() != 2)
         return UsageError(kUnscramble, "expected IN and OUT");
+    const std::string& in = (*paths)[0];
 
-    std::string error;
-    auto bytes = ReadBinaryFile(args[0], error);
+    auto bytes = ReadBinaryFile(in);
     if (!bytes) {
-        std::fprintf(stderr, "kqtool unscramble: cannot read '%s': %s\n", args[0].c_str(), error.c_str());
+        std::fprintf(stderr, "kqtool unscramble: cannot read %s\n", bytes.Error().c_str());
         return kExitFailure;
     }
     if (bytes->size() < kScrambledHeaderSize || (*bytes)[0] != kScrambledMarker) {
-        std::fprintf(stderr, "kqtool unscramble: '%s' is not scrambled: %s\n", args[0].c_str(),
+        std::fprintf(stderr, "kqtool unscramble: '%s' is not scrambled: %s\n", in.c_str(),
                      bytes->empty() || (*bytes)[0] != kScrambledMarker ? "its first byte is not 1"
                                                                        : "it has no seed byte");
         return kExitFailure;
     }
     const Content content(std::move(*bytes));
-    if (!WriteBinaryFile(args[1], content.Bytes(), error)) {
-        std::fprintf(stderr, "kqtool unscramble: cannot write '%s': %s\n", args[1].c_str(), error.c_str());
+    if (const auto written = WriteBinaryFile((*paths)[1], content.Bytes()); !written) {
+        std::fprintf(stderr, "kqtool unscramble: cannot write %s\n", written.Error().c_str());
         return kExitFailure;
     }
     return kExitOk;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppDataLoader.h"
 #include "app/Texts.h"
 #include "data/DataLoader.h"
 #include "platform/FileSystem.h"
@@ -92,16 +93,16 @@ const std::string M3(texts::kMsgOldVersion);
 const std::string M4(texts::kMsgProgramTooOld);
 const std::string Q(texts::kMsgMayBeCorrupted);
 
-class DataLoaderTest : public testing::Test {
+class AppDataLoaderTest : public testing::Test {
 protected:
-    DataLoaderTest() {
+    AppDataLoaderTest() {
         hooks.stopScriptTimer = [this] { events.push_back("stop timer"); };
         hooks.dataLoaded = [this](DataSourceKind kind) {
             events.push_back(kind == DataSourceKind::File ? "loaded file" : "loaded embedded");
         };
         state.m_strTitle = "display name";
     }
-    DataLoader& Loader() {
+    AppDataLoader& Loader() {
         if (!loader)
             loader.emplace(ui, files, resources, state, kCaption, hooks);
         return *loader;
@@ -113,7 +114,7 @@ protected:
     DataFileState state;
     DataLoaderHooks hooks;
     std::vector<std::string> events;
-    std::optional<DataLoader> loader;
+    std::optional<AppDataLoader> loader;
 };
 
 Bytes Sample(uint16_t version) {
@@ -126,7 +127,7 @@ Bytes WithTitle(const std::string& title, uint16_t version = 302) {
 
 // Each bad file gets its one message, captioned with the application title, OK button and
 // exclamation icon; the container loaded before stays in place.
-TEST_F(DataLoaderTest, RejectedFilesShowTheirMessageAndKeepTheOldData) {
+TEST_F(AppDataLoaderTest, RejectedFilesShowTheirMessageAndKeepTheOldData) {
     BuiltContainer unusable = test::SampleContainer();
     unusable.PutU32(8, 0xFFFFFFF0).RewriteChecksums();
     const Bytes plain = Sample(300);
@@ -167,7 +168,7 @@ TEST_F(DataLoaderTest, RejectedFilesShowTheirMessageAndKeepTheOldData) {
     }
 }
 
-TEST_F(DataLoaderTest, QuestionOnlyForVersions301To303WithAFailedTest) {
+TEST_F(AppDataLoaderTest, QuestionOnlyForVersions301To303WithAFailedTest) {
     struct Case {
         const char* what;
         uint16_t version;
@@ -211,7 +212,7 @@ TEST_F(DataLoaderTest, QuestionOnlyForVersions301To303WithAFailedTest) {
 }
 
 // No to the question fails without a further message, and keeps the container that was there.
-TEST_F(DataLoaderTest, NoToTheQuestionKeepsTheOldData) {
+TEST_F(AppDataLoaderTest, NoToTheQuestionKeepsTheOldData) {
     files.files["good.kq"] = WithTitle("good");
     BuiltContainer doubtful = test::SampleWriter().SetTitle("doubtful").Build();
     doubtful.BreakTableChecksum();
@@ -229,7 +230,7 @@ TEST_F(DataLoaderTest, NoToTheQuestionKeepsTheOldData) {
                                                 "loaded file"}));
 }
 
-TEST_F(DataLoaderTest, ChooseDataFileAsksWithTheDialogsSettings) {
+TEST_F(AppDataLoaderTest, ChooseDataFileAsksWithTheDialogsSettings) {
     files.files["/data/chara.kq"] = WithTitle("Chara");
     ui.picks = {"/data/chara.kq"};
     EXPECT_TRUE(Loader().ChooseDataFile());
@@ -248,7 +249,7 @@ TEST_F(DataLoaderTest, ChooseDataFileAsksWithTheDialogsSettings) {
 
 // Cancelling fails without a message; a failed load fails without showing the dialog again;
 // neither touches the file name or the title.
-TEST_F(DataLoaderTest, ChooseDataFileFailures) {
+TEST_F(AppDataLoaderTest, ChooseDataFileFailures) {
     ui.picks = {std::nullopt};
     EXPECT_FALSE(Loader().ChooseDataFile());
     EXPECT_TRUE(ui.shown.empty());
@@ -264,7 +265,7 @@ TEST_F(DataLoaderTest, ChooseDataFileFailures) {
     EXPECT_FALSE(Loader().Source().HasData());
 }
 
-TEST_F(DataLoaderTest, CreationWithEmbeddedData) {
+TEST_F(AppDataLoaderTest, CreationWithEmbeddedData) {
     // Embedded data is not validated: wrong checksums, wrong length, a too new version.
     BuiltContainer built = test::SampleWriter(304).SetTitle("embedded").Build();
     built.BreakHeaderChecksum().BreakTableChecksum().PutU32(28, 1);
@@ -280,7 +281,7 @@ TEST_F(DataLoaderTest, CreationWithEmbeddedData) {
 }
 
 // A missing or too short resource ends creation quietly, before anything reads through it.
-TEST_F(DataLoaderTest, CreationFailsOnUnusableEmbeddedData) {
+TEST_F(AppDataLoaderTest, CreationFailsOnUnusableEmbeddedData) {
     const Bytes sample = Sample(302);
     const std::optional<Bytes> blobs[] = {
         std::nullopt, Bytes{}, Bytes(sample.begin(), sample.begin() + 35),
@@ -297,7 +298,7 @@ TEST_F(DataLoaderTest, CreationFailsOnUnusableEmbeddedData) {
     EXPECT_TRUE(events.empty());
 }
 
-TEST_F(DataLoaderTest, CreationWithADataFile) {
+TEST_F(AppDataLoaderTest, CreationWithADataFile) {
     // The named file fails (M1), the dialog offers another, which loads.
     files.files["picked.kq"] = WithTitle("picked");
     ui.picks = {"picked.kq"};
@@ -309,7 +310,7 @@ TEST_F(DataLoaderTest, CreationWithADataFile) {
     EXPECT_EQ(state.m_bDataNamed, 1);
 }
 
-TEST_F(DataLoaderTest, CreationOrder) {
+TEST_F(AppDataLoaderTest, CreationOrder) {
     // No name known: straight to the dialog, whatever the build embeds.
     state.m_bDataNamed = 0;
     resources.blob = Sample(302);
@@ -335,11 +336,52 @@ TEST_F(DataLoaderTest, CreationOrder) {
 }
 
 // A title without its NUL is not taken; the copy keeps what it had.
-TEST_F(DataLoaderTest, TitleWithoutNulLeavesTheCopy) {
+TEST_F(AppDataLoaderTest, TitleWithoutNulLeavesTheCopy) {
     files.files["x.kq"] = WithTitle(std::string(32, 'T'));
     ui.picks = {"x.kq"};
     EXPECT_TRUE(Loader().ChooseDataFile());
     EXPECT_EQ(state.m_strTitle, "display name");
+}
+
+// The data layer alone: a verdict for every file, no message, and the container replaced only
+// on acceptance.
+TEST(DataLoaderTest, GivesItsVerdictAndKeepsTheContainerUntilAccepted) {
+    FakeFiles files;
+    FakeResources resources;
+    BuiltContainer unusable = test::SampleContainer();
+    unusable.Truncate(unusable.tableOffset + 50);
+    files.files = {{"good.kq", WithTitle("good")},
+                   {"empty.kq", {}},
+                   {"foreign.kq", Bytes{'M', 'Z', 0, 0}},
+                   {"new.kq", test::SampleWriter(304).Build().bytes},
+                   {"short.kq", unusable.bytes},
+                   {"doubtful.kq", test::SampleContainer().BreakTableChecksum().bytes}};
+    struct Case {
+        const char* path;
+        std::optional<FileVerdict> verdict;  // nothing: the file cannot be read
+    };
+    const Case cases[] = {
+        {"missing.kq", std::nullopt},
+        {"empty.kq", FileVerdict::Empty},
+        {"foreign.kq", FileVerdict::NotContainer},
+        {"new.kq", FileVerdict::TooNew},
+        {"short.kq", FileVerdict::Unusable},
+        {"doubtful.kq", FileVerdict::Doubtful},
+        {"good.kq", FileVerdict::Ok},
+    };
+    DataLoader loader(files, resources);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const auto verdict = loader.ReadDataFile(c.path);
+        EXPECT_EQ(verdict.ToOptional(), c.verdict);
+        if (!verdict) {
+            EXPECT_EQ(verdict.Error(), DataFileFault::Unreadable);
+        }
+        EXPECT_FALSE(loader.Source().HasData());
+    }
+    loader.AcceptDataFile();
+    EXPECT_EQ(loader.Data().Title(), "good");
+    EXPECT_TRUE(loader.Source().OwnsBytes());
 }
 
 }  // namespace

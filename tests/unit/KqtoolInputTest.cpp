@@ -1,0 +1,124 @@
+// Every kqtool command reads its command line through the same option table and its files through
+// the same reader: the same messages for the same mistakes, and a FIFO, a device, a directory or
+// an oversized file refused at once instead of read until memory runs out or forever.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "support/TempDir.h"
+
+namespace mascot {
+namespace {
+
+using ::testing::HasSubstr;
+
+struct ToolRun {
+    int code = -1;
+    std::string err;
+};
+
+class KqtoolInputTest : public ::testing::Test {
+protected:
+    // Runs kqtool in the test's directory; a run that does not end within 20 s is stopped and
+    // counts as a hang.
+    ToolRun Kqtool(const std::string& args) const {
+        const std::string command = "cd '" + m_dir.Dir() + "' && timeout 20 '" MASCOT_KQTOOL_PATH "' " +
+                                    args + " >/dev/null 2>'" + m_dir.File("stderr.txt") + "' </dev/null";
+        const int status = std::system(command.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, m_dir.Read("stderr.txt")};
+    }
+
+    test::TempDir m_dir;
+};
+
+TEST_F(KqtoolInputTest, EveryCommandParsesItsOptionsTheSameWay) {
+    struct Case {
+        const char* args;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"asm --version 304 x.kqs", "--version takes a container version from 0 to 303"},
+        {"disasm --version 304 x.bin", "--version takes a container version from 0 to 303"},
+        {"disasm --pattern 65536 x.kq", "--pattern takes a number from 0 to 65535"},
+        {"asm -o a.bin -o b.bin x.kqs", "-o given twice"},
+        {"asm x.kqs y.kqs", "unexpected argument 'y.kqs'"},
+        {"build --strict", "no manifest"},
+        {"run --seed", "--seed needs a value"},
+        {"run --seconds 1 --seconds 2 x.kq", "--seconds given twice"},
+        {"scramble --seed 256 a b", "--seed takes a number from 0 to 255"},
+        {"archive list -o", "-o needs a value"},
+        {"check a.kq b.kq", "expects exactly one FILE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const ToolRun run = Kqtool(c.args);
+        EXPECT_EQ(run.code, 64);
+        EXPECT_THAT(run.err, HasSubstr(c.err));
+    }
+    for (const char* command :
+         {"asm", "disasm", "build", "check", "dump", "run", "archive list", "scramble", "unscramble"}) {
+        SCOPED_TRACE(command);
+        const ToolRun run = Kqtool(std::string(command) + " --bogus x");
+        EXPECT_EQ(run.code, 64);
+        EXPECT_THAT(run.err, HasSubstr("unknown option '--bogus'"));
+    }
+}
+
+TEST_F(KqtoolInputTest, InputsThatAreNoRegularFileOfSaneSizeAreRefusedAtOnce) {
+    ASSERT_EQ(::mkfifo(m_dir.File("fifo").c_str(), 0600), 0);
+    std::filesystem::create_directory(m_dir.File("folder"));
+    // Sparse: takes no room on the disk, but its size is past what any tool reads.
+    std::filesystem::resize_file((m_dir.Write("huge", ""), m_dir.File("huge")), 65ull << 20);
+    m_dir.Write("manifest.txt", "frame = 2 x 2\nimage = picture 0 0 colour24\npattern = p.kqs\n");
+    m_dir.Write("p.kqs", "Name \"p\"\n Wait 50\n");
+    struct Input {
+        const char* path;
+        const char* why;
+    };
+    const Input inputs[] = {{"fifo", "a FIFO, not a regular file"},
+                            {"folder", "a directory, not a regular file"},
+                            {"/dev/zero", "a device, not a regular file"},
+                            {"huge", "larger than"}};
+    struct Command {
+        const char* args;  // %s is the input
+        int code;
+    };
+    const Command commands[] = {
+        {"run %s", 2},
+        {"check %s", 2},
+        {"dump %s", 2},
+        {"disasm %s", 2},
+        {"asm -o out.bin %s", 2},
+        {"archive list %s", 2},
+        {"scramble %s out", 2},
+        {"unscramble %s out", 2},
+        {"build -o out.kq %s", 2},
+        {"build -o out.kq manifest.txt", 1},  // the manifest's picture is the input
+    };
+    for (const Input& input : inputs) {
+        for (const Command& command : commands) {
+            std::string args = command.args;
+            if (args.find("manifest.txt") != std::string::npos) {
+                std::error_code ignored;
+                std::filesystem::remove(m_dir.File("picture"), ignored);
+                std::filesystem::create_symlink(input.path[0] == '/' ? input.path : m_dir.File(input.path),
+                                                m_dir.File("picture"));
+            } else {
+                args.replace(args.find("%s"), 2, input.path);
+            }
+            SCOPED_TRACE(args + " on " + input.path);
+            const ToolRun run = Kqtool(args);
+            EXPECT_EQ(run.code, command.code);
+            EXPECT_THAT(run.err, HasSubstr(input.why));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace mascot
