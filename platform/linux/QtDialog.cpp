@@ -22,6 +22,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -76,7 +77,10 @@ Qt::Alignment StaticAlignment(TextAlign align) {
     return Qt::AlignLeft | Qt::AlignTop;
 }
 
-// A group box whose mnemonic is handed to the dialog, which moves the focus past the box.
+// A group box drawn as the platform draws one: the frame's top line runs through the middle of
+// the title, so a control placed just below the top of the box's rectangle stays clear of it
+// (the style's boxes put the whole title above the frame, which then cuts through such a
+// control). Its mnemonic is handed to the dialog, which moves the focus past the box.
 class TemplateGroupBox final : public QGroupBox {
 public:
     TemplateGroupBox(const QString& title, QWidget* parent, std::function<void()> onMnemonic)
@@ -88,6 +92,24 @@ protected:
             return QGroupBox::event(event);
         m_onMnemonic();
         return true;
+    }
+
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QFontMetrics metrics(font());
+        const QRect frame = rect().adjusted(0, metrics.height() / 2, -2, -2);
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawRect(frame);
+        painter.setPen(palette().color(QPalette::Light));
+        painter.drawRect(frame.translated(1, 1));
+        if (title().isEmpty())
+            return;
+        const int indent = metrics.averageCharWidth();
+        const QSize size = metrics.size(Qt::TextShowMnemonic, title());
+        const QRect text(indent, 0, size.width() + indent / 2, metrics.height());
+        painter.fillRect(text, palette().window());
+        style()->drawItemText(&painter, text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic,
+                              palette(), isEnabled(), title(), QPalette::WindowText);
     }
 
 private:

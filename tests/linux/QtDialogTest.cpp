@@ -234,5 +234,20 @@ TEST_F(QtDialogTest, HiddenAndDisabledControlsKeepTheirValuesAndTakeNoFocus) {
     EXPECT_EQ(dlg.m_bSound, 1);
 }
 
+// A group box's mnemonic leads to the first tab stop after the box; into a radio group, to the
+// ticked button.
+TEST_F(QtDialogTest, AGroupBoxMnemonicFocusesWhatFollowsIt) {
+    CSettingsDlg dlg(qtUi, desktop, "Desktop Mascot");
+    dlg.m_nFollow = 1;
+    std::vector<std::string> focused;
+    test::RunDialogWith(qtUi, dlg, [&](QtDialog& d) {
+        for (Qt::Key key : {Qt::Key_P, Qt::Key_T}) {
+            QTest::keyClick(d.focusWidget(), key, Qt::AltModifier);
+            focused.push_back(d.focusWidget() ? d.focusWidget()->objectName().toStdString() : "");
+        }
+    });
+    EXPECT_EQ(focused, (std::vector<std::string>{"1001", "1008"}));
+}
+
 }  // namespace
 }  // namespace mascot
