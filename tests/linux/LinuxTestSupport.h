@@ -15,7 +15,9 @@ namespace mascot::test {
 // runtime folder as Qt expects one. It lives until the process ends.
 inline QApplication& TestApp() {
     static QApplication* app = [] {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        // Offscreen unless a person asks to watch on a display (MASCOT_TEST_QPA=xcb).
+        const char* chosen = std::getenv("MASCOT_TEST_QPA");
+        ::setenv("QT_QPA_PLATFORM", chosen && chosen[0] ? chosen : "offscreen", 1);
         static std::string runtime = (std::filesystem::temp_directory_path() / "mascot-qt-XXXXXX").string();
         if (::mkdtemp(runtime.data())) {
             ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);

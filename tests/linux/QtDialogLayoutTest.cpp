@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QGroupBox>
 #include <QLabel>
+#include <QScreen>
 
 #include "LinuxTestSupport.h"
 #include "QtDialogSupport.h"
@@ -30,6 +31,12 @@ protected:
             EXPECT_GT(units.baseX, 3);
             EXPECT_GT(units.baseY, 10);
             EXPECT_EQ(d.size(), QSize(units.X(dialog.width), units.Y(dialog.height)));
+            // Centred on the work area, give or take the window's frame, whose size is not known
+            // before the window manager has framed the window.
+            const QRect area = d.screen()->availableGeometry();
+            const QPoint off = d.geometry().center() - area.center();
+            EXPECT_LE(std::abs(off.x()), d.frameGeometry().width() - d.width() + 1) << "not centred across";
+            EXPECT_LE(std::abs(off.y()), d.frameGeometry().height() - d.height() + 1) << "not centred down";
             for (const ControlTemplate& control : dialog.controls) {
                 if (control.id == kIdStatic || control.kind == ControlKind::Icon)
                     continue;
