@@ -96,7 +96,8 @@ bool CMainFrame::CreateMascot() {
     // 6. The title copy (the loader has taken it from the table).
     // 7. The window: hidden, of frame size, never resized.
     m_pWnd = platform.desktop.CreateMascotWindow(
-        WindowParams{kMascotWindowTitle, Rect{0, 0, FrameWidth(), FrameHeight()}, true}, *this);
+        WindowParams{kMascotWindowTitle, kMascotWindowClass, Rect{0, 0, FrameWidth(), FrameHeight()}, true},
+        *this);
     if (!m_pWnd)
         return false;
     // 8 and 9. The back buffer, created once.
@@ -105,7 +106,7 @@ bool CMainFrame::CreateMascot() {
     RunDrawingPass();
     // 11. Tracking: the first pass, 100 ms from now, places and shows the window.
     m_bTracking = true;
-    m_pWnd->SetTimer(kTimerTrack, kTrackIntervalMs);
+    ArmTimer(kTimerTrack, kTrackIntervalMs);
     return true;
 }
 
@@ -118,27 +119,33 @@ void CMainFrame::RunDrawingPass() {
         Trace(MascotEvent{"halt"}.Str("reason", reason));
 }
 
+void CMainFrame::ArmTimer(uint32_t id, uint32_t ms) {
+    if (HasWindow())
+        m_pWnd->SetTimer(id, std::max(ms, kMinimumTimerMs));
+}
+
 void CMainFrame::OnPaint() {
-    if (!m_pWnd || !m_pBackBuffer)
+    if (!HasWindow() || !m_pBackBuffer)
         return;
     PaintPass paint(m_pPalette);
     paint.Present(*m_pWnd, *m_pBackBuffer);
 }
 
 void CMainFrame::OnTimer(uint32_t id) {
-    if (!m_pWnd)
+    if (!HasWindow())
         return;
     m_pWnd->KillTimer(id);
     m_script.m_bTimerArmed = false;
     if (id == kTimerScript) {
         RunDrawingPass();
-        m_pWnd->RepaintNow();
+        if (HasWindow())
+            m_pWnd->RepaintNow();
         return;
     }
     // The 100 ms count from the end of each pass; a pass is skipped while tracking is off.
     if (m_bTracking)
         OnMascotTrack();
-    m_pWnd->SetTimer(kTimerTrack, kTrackIntervalMs);
+    ArmTimer(kTimerTrack, kTrackIntervalMs);
 }
 
 void CMainFrame::OnCommand(uint32_t id) {
@@ -160,14 +167,14 @@ void CMainFrame::SelectPattern(uint32_t n) { mascot::SelectPattern(m_script, *th
 void CMainFrame::OnClose() {
     m_app.m_nSavedPosition = m_nPosition;
     m_app.m_nSavedPattern = m_script.m_patternChoice;
-    if (m_pWnd) {
+    if (HasWindow()) {
         m_pWnd->Hide();
         m_pWnd->Destroy();
     }
 }
 
 bool CMainFrame::OnQueryEndSession() {
-    if (m_pWnd)
+    if (HasWindow())
         m_pWnd->PostClose();
     return true;
 }
@@ -191,7 +198,7 @@ std::optional<std::span<const uint8_t>> CMainFrame::PatternCode(uint16_t index) 
 
 Point CMainFrame::CursorInClient() {
     const Point screen = m_app.GetPlatform().desktop.CursorPos();
-    return m_pWnd ? m_pWnd->ScreenToClient(screen) : screen;
+    return HasWindow() ? m_pWnd->ScreenToClient(screen) : screen;
 }
 
 LocalTime CMainFrame::LocalNow() { return m_app.GetPlatform().clock.Now(); }
@@ -199,14 +206,13 @@ LocalTime CMainFrame::LocalNow() { return m_app.GetPlatform().clock.Now(); }
 bool CMainFrame::AutoAnimation() const { return m_app.m_bAutoAnimation != 0; }
 
 void CMainFrame::SetTimer(uint32_t id, uint32_t ms) {
-    if (m_pWnd)
-        m_pWnd->SetTimer(id, ms);
+    ArmTimer(id, ms);
     if (id == kTimerScript && Tracing())
         Trace(MascotEvent{"wait"}.Int("ms", ms));
 }
 
 void CMainFrame::KillTimer(uint32_t id) {
-    if (m_pWnd)
+    if (HasWindow())
         m_pWnd->KillTimer(id);
 }
 

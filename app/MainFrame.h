@@ -36,6 +36,9 @@ class DrawingPass;
 // The title every mascot window carries, the same in every build: mascots recognise one another
 // by it.
 inline constexpr const char* kMascotWindowTitle = "ZUPO_MASCOT";
+// The window class every mascot window carries, the same in every build: close-all compares it
+// along with the title, so that it closes mascots of every character and nothing else.
+inline constexpr const char* kMascotWindowClass = "ZupoMascot";
 // The companion program's window, which the mascot leaves alone.
 inline constexpr const char* kCompanionTitle = "Fegli";
 inline constexpr const char* kCompanionClass = "FEGLI";
@@ -49,6 +52,9 @@ inline constexpr uint32_t ID_NOTHING = 32801;
 inline constexpr uint32_t ID_CLOSE_ALL = 32802;
 
 inline constexpr uint32_t kTrackIntervalMs = 100;
+// The shortest period the window asks a timer for: a script's shorter wait (Wait 0, say) waits
+// this long, as window timers have always done, instead of spinning the event loop.
+inline constexpr uint32_t kMinimumTimerMs = 10;
 
 class CMainFrame final : public WindowHandler, public ScriptHost {
 public:
@@ -67,21 +73,17 @@ public:
 
     // --- WindowHandler ---
     void OnPaint() override;
-    bool OnEraseBkgnd() override { return true; }
     void OnTimer(uint32_t id) override;
-    void OnLButtonDown(uint32_t flags, Point point) override;
-    void OnLButtonDblClk(uint32_t flags, Point point) override;
-    void OnMouseMove(uint32_t flags, Point point) override;
-    void OnLButtonUp(uint32_t flags, Point point) override;
-    void OnRButtonDown(uint32_t flags, Point point) override;
+    void OnLButtonDown(Point point) override;
+    void OnLButtonDblClk(Point point) override;
+    void OnMouseMove(Point point) override;
+    void OnLButtonUp(Point point) override;
+    void OnRButtonDown(Point point) override;
     void OnCommand(uint32_t id) override;
     void OnClose() override;
     bool OnQueryEndSession() override;
     void OnEndSession(bool ending) override;
-    int32_t OnMascotTrack() override;
-    void OnWindowPosChanging() override {}
-    void OnWindowPosChanged() override {}
-    void OnNcCalcSize() override {}
+    void OnMascotTrack() override;
 
     // --- Commands ---
     void SelectPattern(uint32_t n);
@@ -148,6 +150,12 @@ public:
     Point m_ptPress;
 
 private:
+    // Whether the platform window exists and has not been destroyed. A close may arrive inside
+    // any nested loop the window runs (menu, move loop, dialog); once it has destroyed the
+    // window, the code after the loop leaves it alone.
+    bool HasWindow() const { return m_pWnd && !m_pWnd->IsDestroyed(); }
+    // Arms a window timer, never shorter than kMinimumTimerMs.
+    void ArmTimer(uint32_t id, uint32_t ms);
     // One drawing pass on the back buffer around a script run.
     void RunDrawingPass();
     // The placement of a tracking pass on a target with left, top and right edges.

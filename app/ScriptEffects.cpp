@@ -22,7 +22,7 @@ uint16_t CMainFrame::MakeShape(uint8_t kind, uint16_t image) {
 void CMainFrame::SetShape(uint16_t slot) {
     if (Tracing())
         Trace(MascotEvent{"shape"}.Int("slot", slot));
-    if (m_pWnd)
+    if (HasWindow())
         m_regionSlots.ApplyRegionSlot(slot, *m_pWnd);
 }
 

@@ -66,8 +66,8 @@ Menu BuildContextMenu(const MascotData& data, int32_t patternChoice) {
     return menu;
 }
 
-void CMainFrame::OnRButtonDown(uint32_t, Point) {
-    if (!m_pWnd)
+void CMainFrame::OnRButtonDown(Point) {
+    if (!HasWindow())
         return;
     m_bTracking = false;
     const Point cursor = m_app.GetPlatform().desktop.CursorPos();

@@ -24,7 +24,11 @@ void CMainFrame::OnSettings() {
     dialog.m_nFollow = m_app.m_nFixed;
     dialog.m_bRandomStart = 0;
     dialog.m_bSound = m_app.m_bUseSound;
-    if (dialog.DoModal() == kIdOk) {
+    const int result = dialog.DoModal();
+    // Closed while the dialog was open: the dialog ended as cancelled and the window is gone.
+    if (!HasWindow())
+        return;
+    if (result == kIdOk) {
         m_nPosition = std::clamp(dialog.m_nPos, 0, 100);
         m_app.m_bAutoAnimation = dialog.m_bAutoAnim;
         m_app.m_nFixed = dialog.m_nFollow;
@@ -41,7 +45,7 @@ void CMainFrame::OnSettings() {
 void CMainFrame::OnAppAbout() {
     Platform& platform = m_app.GetPlatform();
     CAboutDlg dialog(platform.ui, platform.desktop);
-    if (m_pWnd)
+    if (HasWindow())
         m_pWnd->Hide();
     m_bTracking = false;
     dialog.m_strText = std::string(Data().AboutText().value_or(std::string_view()));

@@ -9,7 +9,7 @@
 
 namespace mascot {
 
-void CMainFrame::OnLButtonDown(uint32_t, Point point) {
+void CMainFrame::OnLButtonDown(Point point) {
     m_bDragArmed = true;
     m_ptPress = point;
     if (m_script.m_clickTarget != kNoClickHandler) {
@@ -22,19 +22,22 @@ void CMainFrame::OnLButtonDown(uint32_t, Point point) {
 }
 
 // The second press of a quick double press arrives here and runs nothing.
-void CMainFrame::OnLButtonDblClk(uint32_t, Point) {}
+void CMainFrame::OnLButtonDblClk(Point) {}
 
-void CMainFrame::OnLButtonUp(uint32_t, Point) { m_bDragArmed = false; }
+void CMainFrame::OnLButtonUp(Point) { m_bDragArmed = false; }
 
-void CMainFrame::OnMouseMove(uint32_t, Point point) {
+void CMainFrame::OnMouseMove(Point point) {
     // Any difference from the press point starts a drag: there is no threshold.
-    if (!m_bDragArmed || point == m_ptPress || !m_pWnd)
+    if (!m_bDragArmed || point == m_ptPress || !HasWindow())
         return;
     m_bDragArmed = false;
     m_bTracking = false;
     Desktop& desktop = m_app.GetPlatform().desktop;
     const Point before = desktop.CursorPos();
     m_pWnd->RunMoveLoop(point);
+    // Closed during the drag: the position stays as the close saved it.
+    if (!HasWindow())
+        return;
     const Point after = desktop.CursorPos();
     m_pWnd->Hide();
 

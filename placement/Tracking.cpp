@@ -1,6 +1,8 @@
 // The tracking pass and the other users of the placement formula: SetPosition and SetHeight.
 // The pass decides ten times a second which window the mascot rides on, whether it hides, stays
 // where it is, or moves there.
+#include <optional>
+
 #include "app/MainFrame.h"
 #include "app/MascotApp.h"
 #include "placement/Placement.h"
@@ -16,16 +18,24 @@ TrackMode ModeOf(int32_t fixed) {
     return fixed == 1 ? TrackMode::TaskbarOnly : fixed == 2 ? TrackMode::AllButTaskbar : TrackMode::AllWindows;
 }
 
+// A target whose top edge lies at the top of its screen's work area or above it never carries
+// the mascot: there is no room above it. That is a maximised window (also one under a top panel
+// or on a second screen), and a taskbar docked at the top. On a single screen without panels it
+// is a top at 0 or less.
+bool AtTopOfWorkArea(Desktop& desktop, const Rect& target) {
+    return target.top <= desktop.WorkArea(target).top;
+}
+
 }  // namespace
 
 void CMainFrame::HideIfVisible() {
-    if (m_pWnd && m_pWnd->IsVisible())
+    if (HasWindow() && m_pWnd->IsVisible())
         m_pWnd->Hide();
 }
 
-int32_t CMainFrame::OnMascotTrack() {
-    if (!m_pWnd)
-        return 0;
+void CMainFrame::OnMascotTrack() {
+    if (!HasWindow())
+        return;
     Desktop& desktop = m_app.GetPlatform().desktop;
     const WindowId self = m_pWnd->Id();
 
@@ -44,24 +54,18 @@ int32_t CMainFrame::OnMascotTrack() {
             target = desktop.ForegroundWindow();
             break;
     }
-    if (!target) {
+    // A target that vanished since it was named has no edge to ride on either.
+    const std::optional<Rect> rect = target ? desktop.WindowRect(target) : std::nullopt;
+    if (!rect || AtTopOfWorkArea(desktop, *rect)) {
         HideIfVisible();
-        return 0;
-    }
-    const Rect rect = desktop.WindowRect(target).value_or(Rect{});
-    // A window whose top lies at the top of the screen or above it (a maximised one, a taskbar
-    // docked at the top) never carries the mascot.
-    if (rect.top <= 0) {
-        HideIfVisible();
-        return 0;
+        return;
     }
     const std::string title = desktop.WindowTitle(target);
     if (title == kCompanionTitle && desktop.WindowClass(target) == kCompanionClass)
-        return 0;
+        return;
     if (target == self || title == kMascotWindowTitle || !desktop.IsWindowVisible(target))
-        return 0;
-    PlaceOn(rect.left, rect.top, rect.right);
-    return 0;
+        return;
+    PlaceOn(rect->left, rect->top, rect->right);
 }
 
 void CMainFrame::PlaceOn(int32_t left, int32_t top, int32_t right) {
@@ -91,7 +95,7 @@ void CMainFrame::SetHeight(uint16_t height) {
     if (height == m_script.m_height)
         return;
     m_script.m_height = height;
-    if (!m_pWnd)
+    if (!HasWindow())
         return;
     if (!m_bDragArmed)
         HideIfVisible();

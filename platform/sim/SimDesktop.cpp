@@ -9,14 +9,24 @@
 namespace mascot {
 namespace {
 
-// Platforms raise shorter timer periods to a minimum; it also keeps a zero period from
-// stopping virtual time.
-constexpr uint32_t kMinimumTimerMs = 10;
 // A second press within this time and distance of the first is a double click.
 constexpr uint64_t kDoubleClickMs = 500;
 constexpr int32_t kDoubleClickSlop = 2;
 // After the run limit the simulated user closes the mascot; this bounds what follows.
 constexpr uint64_t kCloseGraceMs = 10'000;
+
+int64_t OverlapArea(const Rect& a, const Rect& b) {
+    const int64_t width = int64_t{std::min(a.right, b.right)} - std::max(a.left, b.left);
+    const int64_t height = int64_t{std::min(a.bottom, b.bottom)} - std::max(a.top, b.top);
+    return width > 0 && height > 0 ? width * height : 0;
+}
+
+// The square of how far apart two rectangles are: 0 when they touch or overlap.
+int64_t Distance(const Rect& a, const Rect& b) {
+    const int64_t dx = std::max<int64_t>({0, int64_t{b.left} - a.right, int64_t{a.left} - b.right});
+    const int64_t dy = std::max<int64_t>({0, int64_t{b.top} - a.bottom, int64_t{a.top} - b.bottom});
+    return dx * dx + dy * dy;
+}
 
 }  // namespace
 
@@ -105,6 +115,11 @@ void SimDesktop::SetWindowTitle(WindowId window, const std::string& title) {
         record->title = title;
 }
 
+void SimDesktop::SetScreens(std::vector<SimScreen> screens) {
+    if (!screens.empty())
+        m_screens = std::move(screens);
+}
+
 void SimDesktop::SetForeground(WindowId window) {
     m_foreground = window;
     if (window)
@@ -130,12 +145,12 @@ void SimDesktop::LeftPress(WindowId window, Point client) {
     if (doubleClick) {
         last.valid = false;
         m_log.Add({Now(), SimEvent::Kind::DoubleClick, window, client.x, client.y, {}});
-        mascot->Handler().OnLButtonDblClk(0, client);
+        mascot->Handler().OnLButtonDblClk(client);
         return;
     }
     last = LastPress{Now(), client, true};
     m_log.Add({Now(), SimEvent::Kind::LeftPress, window, client.x, client.y, {}});
-    mascot->Handler().OnLButtonDown(1, client);
+    mascot->Handler().OnLButtonDown(client);
 }
 
 void SimDesktop::MouseMove(WindowId window, Point client) {
@@ -143,7 +158,7 @@ void SimDesktop::MouseMove(WindowId window, Point client) {
         const Rect rect = mascot->ScreenRect();
         m_cursor = Point{rect.left + client.x, rect.top + client.y};
         m_log.Add({Now(), SimEvent::Kind::MouseMove, window, client.x, client.y, {}});
-        mascot->Handler().OnMouseMove(1, client);
+        mascot->Handler().OnMouseMove(client);
     }
 }
 
@@ -152,7 +167,7 @@ void SimDesktop::LeftRelease(WindowId window, Point client) {
         const Rect rect = mascot->ScreenRect();
         m_cursor = Point{rect.left + client.x, rect.top + client.y};
         m_log.Add({Now(), SimEvent::Kind::LeftRelease, window, client.x, client.y, {}});
-        mascot->Handler().OnLButtonUp(0, client);
+        mascot->Handler().OnLButtonUp(client);
     }
 }
 
@@ -161,26 +176,32 @@ void SimDesktop::RightPress(WindowId window, Point client) {
         const Rect rect = mascot->ScreenRect();
         m_cursor = Point{rect.left + client.x, rect.top + client.y};
         m_log.Add({Now(), SimEvent::Kind::RightPress, window, client.x, client.y, {}});
-        mascot->Handler().OnRButtonDown(2, client);
+        mascot->Handler().OnRButtonDown(client);
     }
 }
 
-void SimDesktop::PostCommand(WindowId window, uint32_t id) {
+void SimDesktop::PostMessageFromProcess(WindowId window, std::string_view name, uint32_t data) {
+    if (name == kMascotCommandAtom) {
+        PostCommandMessage(window, data);
+    } else if (name == kWmDeleteWindowAtom) {
+        PostClose(window);
+    } else if (name == kMascotTrackAtom) {
+        PostToWindow(window, [this, window] {
+            if (SimWindow* mascot = MascotWindow(window)) {
+                m_log.Add({Now(), SimEvent::Kind::MascotTrack, window, 0, 0, {}});
+                mascot->Handler().OnMascotTrack();
+            }
+        });
+    }
+}
+
+void SimDesktop::PostCommandMessage(WindowId window, uint32_t id) {
     PostToWindow(window, [this, window, id] {
         if (SimWindow* mascot = MascotWindow(window)) {
             m_log.Add({Now(), SimEvent::Kind::Command, window, id, 0, {}});
             mascot->Handler().OnCommand(id);
         }
     });
-}
-
-int32_t SimDesktop::SendMascotTrack(WindowId window) {
-    SimWindow* mascot = MascotWindow(window);
-    if (!mascot)
-        return 0;
-    const int32_t result = mascot->Handler().OnMascotTrack();
-    m_log.Add({Now(), SimEvent::Kind::MascotTrack, window, result, 0, {}});
-    return result;
 }
 
 void SimDesktop::EndSession() {
@@ -254,17 +275,22 @@ bool SimDesktop::DeliverOne(uint64_t until) {
     return true;
 }
 
-void SimDesktop::RunUntil(uint64_t until) {
-    while (!m_mainDestroyed && DeliverOne(until)) {
+bool SimDesktop::RunLoop(uint64_t until, WindowId owner) {
+    auto ended = [&] { return m_mainDestroyed || (owner && !Exists(owner)); };
+    while (!ended() && DeliverOne(until)) {
     }
-    if (!m_mainDestroyed)
-        m_clock.AdvanceTo(until);
+    if (ended())
+        return false;
+    m_clock.AdvanceTo(until);
+    return true;
 }
 
-void SimDesktop::RunNested(uint64_t ms) {
-    ++m_nesting;
-    RunUntil(Now() + ms);
-    --m_nesting;
+void SimDesktop::RunUntil(uint64_t until) {
+    RunLoop(until, WindowId());
+}
+
+void SimDesktop::RunNested(uint64_t ms, WindowId owner) {
+    RunLoop(Now() + ms, owner);
 }
 
 int SimDesktop::Run() {
@@ -301,7 +327,7 @@ std::unique_ptr<Window> SimDesktop::CreateMascotWindow(const WindowParams& param
     record.id = NewId();
     record.rect = params.rect;
     record.title = params.title;
-    record.cls = kSimMascotClass;
+    record.cls = params.className;
     auto window = std::make_unique<SimWindow>(*this, record.id, handler);
     record.mascot = window.get();
     m_windows.push_back(record);
@@ -317,6 +343,24 @@ std::optional<Rect> SimDesktop::WindowRect(WindowId window) {
     if (const WindowRecord* record = Find(window))
         return record->rect;
     return std::nullopt;
+}
+
+Rect SimDesktop::WorkArea(const Rect& window) {
+    const SimScreen* best = &m_screens.front();
+    int64_t bestArea = OverlapArea(window, best->bounds);
+    for (const SimScreen& screen : m_screens) {
+        const int64_t area = OverlapArea(window, screen.bounds);
+        if (area > bestArea || (bestArea == 0 && area == 0 &&
+                                Distance(window, screen.bounds) < Distance(window, best->bounds))) {
+            best = &screen;
+            bestArea = area;
+        }
+    }
+    return best->workArea;
+}
+
+WindowId SimDesktop::TopWindow() {
+    return m_windows.empty() ? WindowId() : m_windows.front().id;
 }
 
 std::string SimDesktop::WindowTitle(WindowId window) {
@@ -345,7 +389,14 @@ void SimDesktop::BringToTop(WindowId window) {
     if (!Find(window))
         return;
     m_log.Add({Now(), SimEvent::Kind::BringToTop, window, 0, 0, {}});
-    Raise(window);
+    RequestRaise(window);
+}
+
+void SimDesktop::RequestRaise(WindowId window) {
+    if (m_restackDelay == 0)
+        Raise(window);
+    else
+        ScheduleAt(Now() + m_restackDelay, [this, window] { Raise(window); });
 }
 
 void SimDesktop::PostClose(WindowId window) {
@@ -364,7 +415,9 @@ void SimDesktop::PostClose(WindowId window) {
 // --- Used by SimWindow and SimUi ------------------------------------------------------------
 
 void SimDesktop::SetTimer(WindowId window, uint32_t id, uint32_t ms) {
-    const uint32_t period = std::max(ms, kMinimumTimerMs);
+    // The period is taken as asked, as a real event loop takes it. A period of 0 would never
+    // let virtual time pass, so it counts as 1 ms here; the program never asks for it.
+    const uint32_t period = std::max<uint32_t>(ms, 1);
     m_timers[{window.Value(), id}] = Timer{Now() + period, period, m_sequence++};
     m_log.Add({Now(), SimEvent::Kind::SetTimer, window, id, ms, {}});
 }
@@ -386,7 +439,7 @@ void SimDesktop::PlaceTopMost(WindowId window, std::optional<Point> pos, bool sh
     if (show)
         record->visible = true;
     record->topmost = true;
-    Raise(window);
+    RequestRaise(window);
 }
 
 void SimDesktop::PostToWindow(WindowId window, std::function<void()> message) {

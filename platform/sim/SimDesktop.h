@@ -4,10 +4,14 @@
 //
 // Checklist of what it does in place of a real desktop:
 //  [X] Windows: rectangles, titles, classes, visibility, z-order with a topmost band
+//  [X] Screens with work areas: one by default, more and panels on request
+//  [~] Restacking: at once by default, or a set time after the request, as an X11 window
+//      manager applies it
 //  [X] Timers per window and id, re-arming replaces, expiries in virtual time order
 //  [X] Posted messages before input, input before timers, as a platform's queue orders them
 //  [X] Nested loops (move loop, popup menu, dialogs, message boxes) that let virtual time pass,
-//      so timers fire inside them
+//      so timers fire inside them, and that end when their window or the main window is destroyed
+//  [X] Messages from other processes by the names of platform/Messages.h
 //  [X] Input: presses, moves, releases, double clicks by time and distance, right presses
 //  [~] Move loop: moves the window by the scripted cursor travel; no real dragging
 //  [~] Painting: Present keeps a copy of the last frame and shape instead of showing them
@@ -20,11 +24,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Desktop.h"
 #include "platform/EventLoop.h"
 #include "platform/Menu.h"
+#include "platform/Messages.h"
 #include "platform/sim/SimClock.h"
 #include "platform/sim/SimLog.h"
 
@@ -32,9 +38,13 @@ namespace mascot {
 
 class SimWindow;
 
-// The window class the simulated desktop gives every mascot window.
-inline constexpr const char* kSimMascotClass = "MascotFrameWnd";
 inline constexpr const char* kSimTaskbarClass = "Shell_TrayWnd";
+
+// One screen of the simulated desktop, in desktop pixels.
+struct SimScreen {
+    Rect bounds;
+    Rect workArea;  // the screen minus its panels and taskbars
+};
 
 class SimDesktop final : public Desktop, public EventLoop {
 public:
@@ -56,6 +66,14 @@ public:
     void SetWindowTitle(WindowId window, const std::string& title);
     void SetForeground(WindowId window);  // no window: nothing in the foreground
     void SetCursor(Point screen) { m_cursor = screen; }
+    // The screens, the primary first. By default one 1280 x 800 screen whose work area is all of
+    // it, so a target counts as at the top exactly when its top is at 0 or less.
+    void SetScreens(std::vector<SimScreen> screens);
+    const std::vector<SimScreen>& Screens() const { return m_screens; }
+    // How long a restack the program asks for (PlaceTopMost, RaiseTopMost, BringToTop) takes to
+    // show in the z-order; 0, the default, is at once. A window manager on X11 applies one
+    // later, so the program cannot rely on seeing its own raise.
+    void SetRestackDelay(uint64_t ms) { m_restackDelay = ms; }
     bool Exists(WindowId window) const;
     // Top to bottom.
     std::vector<WindowId> ZOrder() const;
@@ -68,9 +86,13 @@ public:
     void MouseMove(WindowId window, Point client);
     void LeftRelease(WindowId window, Point client);
     void RightPress(WindowId window, Point client);
-    // What another process can send a mascot window.
-    void PostCommand(WindowId window, uint32_t id);
-    int32_t SendMascotTrack(WindowId window);
+    // A message from another process to a mascot window, named as platform/Messages.h names it:
+    // kMascotTrackAtom (one tracking pass), kMascotCommandAtom (command `data`) or
+    // kWmDeleteWindowAtom (close). It is queued as such messages are; a message of any other
+    // name is dropped, as a backend drops client messages it does not know.
+    void PostMessageFromProcess(WindowId window, std::string_view name, uint32_t data = 0);
+    void PostCommand(WindowId window, uint32_t id) { PostMessageFromProcess(window, kMascotCommandAtom, id); }
+    void PostMascotTrack(WindowId window) { PostMessageFromProcess(window, kMascotTrackAtom); }
     // The user's session ends: the query, then (when every window agreed) the end notice.
     void EndSession();
 
@@ -103,6 +125,8 @@ public:
     WindowId ForegroundWindow() override { return m_foreground; }
     WindowId Taskbar() override { return m_taskbar; }
     std::optional<Rect> WindowRect(WindowId window) override;
+    Rect WorkArea(const Rect& window) override;
+    WindowId TopWindow() override;
     std::string WindowTitle(WindowId window) override;
     std::string WindowClass(WindowId window) override;
     bool IsWindowVisible(WindowId window) override;
@@ -116,9 +140,16 @@ public:
     void KillTimer(WindowId window, uint32_t id);
     void PlaceTopMost(WindowId window, std::optional<Point> pos, bool show);
     void PostToWindow(WindowId window, std::function<void()> message);
+    // A command posted to a mascot window (a menu choice, or one from another process).
+    void PostCommandMessage(WindowId window, uint32_t id);
     void DestroyWindow(WindowId window);
-    // A nested loop: delivers everything due during the next `ms` of virtual time.
-    void RunNested(uint64_t ms);
+    // A nested loop: delivers everything due during the next `ms` of virtual time. It ends early
+    // when the main window is destroyed, or `owner` (when given) is.
+    void RunNested(uint64_t ms, WindowId owner = WindowId());
+    // A call was made on a destroyed mascot window. The port lets it do nothing; the program
+    // should not make one, and tests check that it does not.
+    void NoteCallOnDestroyedWindow() { ++m_callsOnDestroyed; }
+    int CallsOnDestroyedWindows() const { return m_callsOnDestroyed; }
     std::optional<MoveLoopScript> NextMoveScript();
     std::optional<MenuScript> NextMenuScript();
     SimWindow* MascotWindow(WindowId window);
@@ -151,6 +182,11 @@ private:
     const WindowRecord* Find(WindowId window) const;
     WindowId NewId();
     void Raise(WindowId window);
+    // A restack the program asked for, at once or after the restack delay.
+    void RequestRaise(WindowId window);
+    // Runs the loop up to `until`; false when it ended early because the main window or
+    // `owner` was destroyed.
+    bool RunLoop(uint64_t until, WindowId owner);
     bool DeliverOne(uint64_t until);
     void DeliverPosted();
     std::optional<uint64_t> NextDue() const;
@@ -171,7 +207,9 @@ private:
     std::deque<MoveLoopScript> m_moveScripts;
     std::deque<MenuScript> m_menuScripts;
     uint64_t m_runLimit = 60'000;
-    int m_nesting = 0;
+    std::vector<SimScreen> m_screens{SimScreen{Rect{0, 0, 1280, 800}, Rect{0, 0, 1280, 800}}};
+    uint64_t m_restackDelay = 0;
+    int m_callsOnDestroyed = 0;
     // Double-click detection per window: the last press's time and place.
     struct LastPress {
         uint64_t time = 0;

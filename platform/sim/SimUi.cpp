@@ -160,11 +160,15 @@ void Act(SimDialog& dialog, DialogModel& model, const DialogAction& action, SimD
 
 MessageBoxResult SimUi::MessageBox(const std::string& text, const std::string& caption, MessageBoxButtons buttons,
                                    MessageBoxIcon icon) {
-    MessageBoxResult answer = buttons == MessageBoxButtons::YesNo ? MessageBoxResult::Yes : MessageBoxResult::Ok;
+    BoxAnswer scripted{buttons == MessageBoxButtons::YesNo ? MessageBoxResult::Yes : MessageBoxResult::Ok, 0};
     if (!m_boxAnswers.empty()) {
-        answer = m_boxAnswers.front();
+        scripted = m_boxAnswers.front();
         m_boxAnswers.pop_front();
     }
+    // The box is open while the user thinks: timers and other processes' messages go on.
+    m_desktop.RunNested(scripted.afterMs);
+    const MessageBoxResult answer =
+        m_desktop.MainWindowDestroyed() ? MessageBoxResult::Cancel : scripted.answer;
     m_boxes.push_back(SimMessageBox{text, caption, buttons, icon, answer});
     m_desktop.Log().Add(
         {m_desktop.Now(), SimEvent::Kind::MessageBox, WindowId(), static_cast<int64_t>(answer), 0, text});
@@ -189,7 +193,8 @@ int SimUi::RunDialog(DialogModel& model) {
             break;
         Act(dialog, model, action, m_desktop);
     }
-    if (!dialog.Ended())
+    // The program closing ends the dialog without a word to the model.
+    if (!dialog.Ended() && !m_desktop.MainWindowDestroyed())
         model.OnCommand(dialog, kIdCancel, kBnClicked);
     if (!dialog.Ended())
         dialog.EndDialog(kIdCancel);  // the close box always closes a dialog

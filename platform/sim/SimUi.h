@@ -60,11 +60,15 @@ class SimUi final : public Ui {
 public:
     explicit SimUi(SimDesktop& desktop) : m_desktop(desktop) {}
 
-    // Answers for the next message boxes, in order; without one the default button (OK, Yes)
-    // is pressed.
-    void AnswerMessageBox(MessageBoxResult answer) { m_boxAnswers.push_back(answer); }
+    // Answers for the next message boxes, in order, each given `afterMs` of virtual time after
+    // the box opened; without one the default button (OK, Yes) is pressed at once. A box still
+    // open when the main window is destroyed ends with Cancel.
+    void AnswerMessageBox(MessageBoxResult answer, uint64_t afterMs = 0) {
+        m_boxAnswers.push_back(BoxAnswer{answer, afterMs});
+    }
     // Scripts for the next dialogs, in order. When a script runs out and the dialog is still
-    // open, the user presses Esc.
+    // open, the user presses Esc. A dialog still open when the main window is destroyed ends
+    // with kIdCancel and its model hears nothing more.
     void ScriptDialog(std::vector<DialogAction> actions) { m_dialogScripts.push_back(std::move(actions)); }
     // Forgets the scripts no dialog has used yet (a dialog that was expected did not open).
     void DropDialogScripts() { m_dialogScripts.clear(); }
@@ -81,8 +85,13 @@ public:
     std::optional<std::string> ChooseOpenFile(const OpenFileRequest& request) override;
 
 private:
+    struct BoxAnswer {
+        MessageBoxResult answer = MessageBoxResult::Ok;
+        uint64_t afterMs = 0;
+    };
+
     SimDesktop& m_desktop;
-    std::deque<MessageBoxResult> m_boxAnswers;
+    std::deque<BoxAnswer> m_boxAnswers;
     std::deque<std::vector<DialogAction>> m_dialogScripts;
     std::deque<std::optional<std::string>> m_fileAnswers;
     std::vector<SimMessageBox> m_boxes;

@@ -49,27 +49,35 @@ SimWindow::~SimWindow() {
         m_desktop.DestroyWindow(m_id);
 }
 
+// Every call on a destroyed window does nothing, as the port says; it is counted, because the
+// program should make none.
+bool SimWindow::Gone() const {
+    if (m_destroyed)
+        m_desktop.NoteCallOnDestroyedWindow();
+    return m_destroyed;
+}
+
 void SimWindow::SetTimer(uint32_t id, uint32_t ms) {
-    if (!m_destroyed)
+    if (!Gone())
         m_desktop.SetTimer(m_id, id, ms);
 }
 
 void SimWindow::KillTimer(uint32_t id) {
-    if (!m_destroyed)
+    if (!Gone())
         m_desktop.KillTimer(m_id, id);
 }
 
-bool SimWindow::IsVisible() const { return m_desktop.IsWindowVisible(m_id); }
+bool SimWindow::IsVisible() const { return !Gone() && m_desktop.IsWindowVisible(m_id); }
 
 void SimWindow::Hide() {
-    if (m_destroyed)
+    if (Gone())
         return;
     m_desktop.Log().Add({m_desktop.Now(), SimEvent::Kind::Hide, m_id, 0, 0, {}});
     m_desktop.SetWindowVisible(m_id, false);
 }
 
 void SimWindow::PlaceTopMost(Point pos, bool show) {
-    if (m_destroyed)
+    if (Gone())
         return;
     const bool exposed = show && !IsVisible();
     m_desktop.Log().Add({m_desktop.Now(), show ? SimEvent::Kind::Show : SimEvent::Kind::Move, m_id, pos.x, pos.y, {}});
@@ -80,21 +88,21 @@ void SimWindow::PlaceTopMost(Point pos, bool show) {
 }
 
 void SimWindow::RaiseTopMost() {
-    if (m_destroyed)
+    if (Gone())
         return;
     m_desktop.Log().Add({m_desktop.Now(), SimEvent::Kind::Raise, m_id, 0, 0, {}});
     m_desktop.PlaceTopMost(m_id, std::nullopt, false);
 }
 
-Rect SimWindow::ScreenRect() const { return m_desktop.WindowRect(m_id).value_or(Rect{}); }
+Rect SimWindow::ScreenRect() const { return Gone() ? Rect{} : m_desktop.WindowRect(m_id).value_or(Rect{}); }
 
 Point SimWindow::ScreenToClient(Point screen) const {
-    const Rect rect = ScreenRect();
+    const Rect rect = Gone() ? Rect{} : m_desktop.WindowRect(m_id).value_or(Rect{});
     return Point{screen.x - rect.left, screen.y - rect.top};
 }
 
 void SimWindow::SetShape(const Region& shape) {
-    if (m_destroyed)
+    if (Gone())
         return;
     m_shape = shape;
     m_desktop.Log().Add(
@@ -102,11 +110,13 @@ void SimWindow::SetShape(const Region& shape) {
 }
 
 void SimWindow::RepaintNow() {
-    if (!m_destroyed)
+    if (!Gone())
         m_handler.OnPaint();
 }
 
 void SimWindow::Present(const Surface& backBuffer, const Palette* palette) {
+    if (Gone())
+        return;
     m_lastFrame = backBuffer;
     m_lastPalette = palette ? std::optional<Palette>(*palette) : std::nullopt;
     ++m_paints;
@@ -117,13 +127,16 @@ void SimWindow::Present(const Surface& backBuffer, const Palette* palette) {
 
 // The platform's move loop drags the window with the mouse until the button goes up. Here the
 // script says how long that takes and how far the cursor travels; the window travels with it.
-// The release that ends the loop is the loop's own: the window never sees it.
+// The release that ends the loop is the loop's own: the window never sees it. A close that
+// destroys the window meanwhile ends the loop where the window is.
 void SimWindow::RunMoveLoop(Point start) {
+    if (Gone())
+        return;
     const auto script = m_desktop.NextMoveScript().value_or(SimDesktop::MoveLoopScript{});
     m_desktop.Log().Add(
         {m_desktop.Now(), SimEvent::Kind::MoveLoop, m_id, script.cursorTravel.x, script.cursorTravel.y, {}});
     (void)start;
-    m_desktop.RunNested(script.durationMs);
+    m_desktop.RunNested(script.durationMs, m_id);
     if (m_destroyed)
         return;
     const Point cursor = m_desktop.CursorPos();
@@ -133,27 +146,29 @@ void SimWindow::RunMoveLoop(Point start) {
                                     rect.right + script.cursorTravel.x, rect.bottom + script.cursorTravel.y});
 }
 
+// A close that destroys the window while the menu is open dismisses it: nothing is chosen.
 void SimWindow::TrackPopupMenu(const Menu& menu, Point screen) {
+    if (Gone())
+        return;
     m_lastMenu = menu;
     m_lastMenuPoint = screen;
     std::ostringstream description;
     DescribeItems(menu.items, 0, description);
     m_desktop.Log().Add({m_desktop.Now(), SimEvent::Kind::Menu, m_id, screen.x, screen.y, description.str()});
     const auto script = m_desktop.NextMenuScript().value_or(SimDesktop::MenuScript{});
-    m_desktop.RunNested(script.delayMs);
+    m_desktop.RunNested(script.delayMs, m_id);
     if (m_destroyed || !script.choice || !Choosable(menu.items, *script.choice))
         return;
-    const uint32_t id = *script.choice;
-    m_desktop.PostCommand(m_id, id);
+    m_desktop.PostCommandMessage(m_id, *script.choice);
 }
 
 void SimWindow::PostClose() {
-    if (!m_destroyed)
+    if (!Gone())
         m_desktop.PostClose(m_id);
 }
 
 void SimWindow::Destroy() {
-    if (!m_destroyed)
+    if (!Gone())
         m_desktop.DestroyWindow(m_id);
 }
 

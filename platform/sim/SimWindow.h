@@ -51,6 +51,9 @@ public:
     void MarkDestroyed() { m_destroyed = true; }
 
 private:
+    // True once the window is destroyed; the call that asks is then counted.
+    bool Gone() const;
+
     SimDesktop& m_desktop;
     WindowId m_id;
     WindowHandler& m_handler;

@@ -113,6 +113,26 @@ TEST(EffectsTest, SetPositionClampsTracksAndHaltsUntilAClick) {
     }
 }
 
+// A wait shorter than 10 ms waits 10 ms: the window never asks the platform for a shorter
+// timer, which would keep a real event loop spinning. Longer waits are left as they are.
+TEST(EffectsTest, WaitsShorterThanTenMillisecondsWaitTen) {
+    MascotSim m;
+    m.Embed({"Name \"fast\"\nloop:\n Draw 0\n Wait 0\n Draw 1\n Wait 3\n Draw 0\n Wait 25\n Goto loop\n"});
+    m.AddEditor();
+    ASSERT_TRUE(m.Start());
+    m.RunUntil(100);
+    std::vector<int64_t> periods;
+    std::vector<uint64_t> fired;
+    for (const SimEvent& e : m.Events(SimEvent::Kind::SetTimer))
+        if (e.a == kTimerScript)
+            periods.push_back(e.b);
+    for (const SimEvent& e : m.Events(SimEvent::Kind::TimerFired))
+        if (e.a == kTimerScript)
+            fired.push_back(e.time);
+    EXPECT_EQ(periods, (std::vector<int64_t>{10, 10, 25, 10, 10, 25, 10, 10}));
+    EXPECT_EQ(fired, (std::vector<uint64_t>{10, 20, 45, 55, 65, 90, 100}));
+}
+
 TEST(EffectsTest, TwentyFourBitFramesPaintWithoutAPalette) {
     MascotSim m;
     m.Embed({"Name \"rgb\"\n SetHeight 117\n Palette 'b', 3\n Draw 3\n Wait 50\n Palette 'a', 0\n Wait 5000\n"});

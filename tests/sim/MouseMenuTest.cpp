@@ -2,6 +2,7 @@
 
 #include "placement/ContextMenu.h"
 #include "support/MascotSim.h"
+#include "support/RecordingHandler.h"
 #include "support/Sjis.h"
 
 namespace mascot {
@@ -111,7 +112,7 @@ TEST(MouseTest, ANarrowForegroundWindowAfterTheDragLeavesThePercentage) {
 TEST(MouseTest, AfterADragOntoAnotherMascotTheMascotStaysHidden) {
     MascotSim m;
     StartAt(m, 20);
-    const WindowId other = m.Desktop().AddWindow({0, 500, 112, 660}, "ZUPO_MASCOT", kSimMascotClass);
+    const WindowId other = m.Desktop().AddWindow({0, 500, 112, 660}, "ZUPO_MASCOT", kMascotWindowClass);
     Drag(m, 150, 150);
     m.Desktop().ScheduleAt(200, [&] { m.Desktop().SetForeground(other); });
     m.RunUntil(1000);
@@ -215,10 +216,10 @@ TEST(CloseAllTest, EveryMascotWindowIsClosedAndTheSenderLast) {
     ASSERT_TRUE(m.Start());
     m.RunUntil(100);
     Desktop& desktop = m.Desktop();
-    const WindowId first = m.Desktop().AddWindow({0, 0, 10, 10}, "ZUPO_MASCOT", kSimMascotClass);
+    const WindowId first = m.Desktop().AddWindow({0, 0, 10, 10}, "ZUPO_MASCOT", kMascotWindowClass);
     const WindowId wrongClass = m.Desktop().AddWindow({0, 0, 10, 10}, "ZUPO_MASCOT", "Other");
-    const WindowId longerTitle = m.Desktop().AddWindow({0, 0, 10, 10}, "ZUPO_MASCOT2", kSimMascotClass);
-    const WindowId second = m.Desktop().AddWindow({0, 0, 10, 10}, "ZUPO_MASCOT", kSimMascotClass);
+    const WindowId longerTitle = m.Desktop().AddWindow({0, 0, 10, 10}, "ZUPO_MASCOT2", kMascotWindowClass);
+    const WindowId second = m.Desktop().AddWindow({0, 0, 10, 10}, "ZUPO_MASCOT", kMascotWindowClass);
     (void)desktop;
     m.Frame()->m_nPosition = 12;
     m.Desktop().PostCommand(m.Id(), ID_CLOSE_ALL);
@@ -233,6 +234,60 @@ TEST(CloseAllTest, EveryMascotWindowIsClosedAndTheSenderLast) {
     EXPECT_TRUE(m.Desktop().Exists(longerTitle));
     EXPECT_TRUE(m.Desktop().MainWindowDestroyed());
     EXPECT_EQ(m.app->m_nSavedPosition, 12);
+}
+
+// The mascot that closes all comes to the top first, as the user sees it: here from under a
+// taskbar that appeared after it was shown.
+TEST(CloseAllTest, TheSenderComesToTheTopFirst) {
+    MascotSim m;
+    m.Embed({kClicky});
+    m.AddEditor();
+    ASSERT_TRUE(m.Start());
+    m.RunUntil(100);
+    const WindowId taskbar = m.Desktop().AddTaskbar({0, 760, 1280, 800});
+    ASSERT_EQ(m.Desktop().TopWindow(), taskbar);
+    m.Frame()->OnCloseAll();
+    EXPECT_EQ(m.Desktop().TopWindow(), m.Id());
+    EXPECT_EQ(m.Desktop().WindowClass(m.Id()), kMascotWindowClass);
+}
+
+// Mascots are found wherever they are in the z-order, hidden ones too, even while the window
+// system has not applied the sender's own raise yet (as an X11 window manager applies it later).
+TEST(CloseAllTest, TheWalkStartsAtTheTopAndTakesInHiddenMascots) {
+    MascotSim m;
+    m.Embed({kClicky});
+    m.AddEditor();
+    ASSERT_TRUE(m.Start());
+    m.RunUntil(100);
+    SimDesktop& desktop = m.Desktop();
+    desktop.SetRestackDelay(50);
+    // Another mascot above this one, now hidden: it was shown after this one and hid since.
+    test::RecordingHandler aboveHandler(desktop);
+    std::unique_ptr<Window> above = desktop.CreateMascotWindow(
+        WindowParams{kMascotWindowTitle, kMascotWindowClass, Rect{0, 0, 112, 160}, false}, aboveHandler);
+    aboveHandler.window = above.get();
+    above->PlaceTopMost({700, 100}, true);
+    m.RunUntil(200);
+    above->Hide();
+    // Below it: a hidden mascot, a visible one, and a window of the same title in another class.
+    const WindowId hiddenBelow = desktop.AddWindow({0, 0, 10, 10}, kMascotWindowTitle, kMascotWindowClass, false);
+    const WindowId visibleBelow = desktop.AddWindow({0, 0, 10, 10}, kMascotWindowTitle, kMascotWindowClass);
+    const WindowId otherClass = desktop.AddWindow({0, 0, 10, 10}, kMascotWindowTitle, "Other");
+    ASSERT_EQ(desktop.TopWindow(), above->Id());
+
+    desktop.PostCommand(m.Id(), ID_CLOSE_ALL);
+    m.RunUntil(210);  // before the sender's raise shows
+    std::vector<WindowId> closed;
+    for (const SimEvent& e : m.Events(SimEvent::Kind::PostClose))
+        closed.push_back(e.window);
+    EXPECT_EQ(closed, (std::vector<WindowId>{above->Id(), visibleBelow, hiddenBelow, m.Id()}));
+    EXPECT_TRUE(above->IsDestroyed());
+    EXPECT_EQ(aboveHandler.calls.back(), "200 close");
+    EXPECT_FALSE(desktop.Exists(hiddenBelow));
+    EXPECT_FALSE(desktop.Exists(visibleBelow));
+    EXPECT_TRUE(desktop.Exists(otherClass));
+    EXPECT_TRUE(desktop.MainWindowDestroyed());
+    EXPECT_EQ(desktop.CallsOnDestroyedWindows(), 0);
 }
 
 TEST(CommandTest, CommandNothingDoesNothing) {

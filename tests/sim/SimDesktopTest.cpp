@@ -3,65 +3,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/WindowHandler.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimUi.h"
 #include "platform/sim/SimWindow.h"
 #include "render/Region.h"
 #include "render/Surface.h"
+#include "support/RecordingHandler.h"
 
 namespace mascot {
 namespace {
 
-// A window handler that writes down what reached it, with the virtual time.
-class RecordingHandler : public WindowHandler {
-public:
-    explicit RecordingHandler(SimDesktop& desktop) : m_desktop(desktop) {}
-
-    std::vector<std::string> calls;
-    Window* window = nullptr;
-    std::function<void(uint32_t)> onTimer;
-    std::function<void()> onRButton;
-
-    void Note(const std::string& what) { calls.push_back(std::to_string(m_desktop.Now()) + " " + what); }
-
-    void OnPaint() override { Note("paint"); }
-    bool OnEraseBkgnd() override { return true; }
-    void OnTimer(uint32_t id) override {
-        Note("timer " + std::to_string(id));
-        if (onTimer)
-            onTimer(id);
-    }
-    void OnLButtonDown(uint32_t, Point p) override { Note("down " + std::to_string(p.x) + "," + std::to_string(p.y)); }
-    void OnLButtonDblClk(uint32_t, Point) override { Note("dblclk"); }
-    void OnMouseMove(uint32_t, Point) override { Note("move"); }
-    void OnLButtonUp(uint32_t, Point) override { Note("up"); }
-    void OnRButtonDown(uint32_t, Point) override {
-        Note("rdown");
-        if (onRButton)
-            onRButton();
-    }
-    void OnCommand(uint32_t id) override { Note("command " + std::to_string(id)); }
-    void OnClose() override {
-        Note("close");
-        window->Destroy();
-    }
-    bool OnQueryEndSession() override {
-        Note("query");
-        return true;
-    }
-    void OnEndSession(bool ending) override { Note(ending ? "end" : "end-cancelled"); }
-    int32_t OnMascotTrack() override {
-        Note("track");
-        return 0;
-    }
-    void OnWindowPosChanging() override {}
-    void OnWindowPosChanged() override {}
-    void OnNcCalcSize() override {}
-
-private:
-    SimDesktop& m_desktop;
-};
+using test::RecordingHandler;
 
 class SimDesktopTest : public ::testing::Test {
 protected:
@@ -71,7 +23,8 @@ protected:
     std::unique_ptr<Window> window;
 
     void SetUp() override {
-        window = desktop.CreateMascotWindow(WindowParams{"ZUPO_MASCOT", Rect{0, 0, 100, 120}, true}, handler);
+        window = desktop.CreateMascotWindow(
+            WindowParams{"ZUPO_MASCOT", "ZupoMascot", Rect{0, 0, 100, 120}, true}, handler);
         handler.window = window.get();
     }
 };
@@ -173,7 +126,7 @@ TEST_F(SimDesktopTest, PlacementKeepsMascotsInTheTopmostBandAndWalksTheZOrder) {
 }
 
 TEST_F(SimDesktopTest, CloseRequestsReachMascotsAndCloseOtherWindows) {
-    const WindowId other = desktop.AddWindow({0, 0, 10, 10}, "ZUPO_MASCOT", kSimMascotClass);
+    const WindowId other = desktop.AddWindow({0, 0, 10, 10}, "ZUPO_MASCOT", "ZupoMascot");
     desktop.PostClose(other);
     window->PostClose();
     EXPECT_TRUE(desktop.Exists(other));
@@ -296,6 +249,155 @@ TEST_F(SimDesktopTest, MessageBoxesAndFileDialogsAnswerByScriptAndAreRecorded) {
     EXPECT_EQ(ui.ChooseOpenFile(OpenFileRequest{}), "/data/a.kq");
     EXPECT_EQ(ui.ChooseOpenFile(OpenFileRequest{}), std::nullopt);
     EXPECT_EQ(ui.OpenFileRequests().size(), 2u);
+}
+
+
+// The core keeps its timers at 10 ms or more; the desktop takes a period as it comes, as a real
+// event loop does.
+TEST_F(SimDesktopTest, TimersTakeTheirPeriodAsAsked) {
+    window->SetTimer(kTimerScript, 3);
+    desktop.RunUntil(10);
+    EXPECT_EQ(handler.calls, (std::vector<std::string>{"3 timer 1", "6 timer 1", "9 timer 1"}));
+}
+
+TEST_F(SimDesktopTest, MessagesFromOtherProcessesGoByTheirNamesAndUnknownOnesAreDropped) {
+    desktop.PostMessageFromProcess(window->Id(), "_SOMETHING_ELSE", 7);
+    desktop.PostMessageFromProcess(window->Id(), kMascotTrackAtom);
+    desktop.PostMessageFromProcess(window->Id(), kMascotCommandAtom, 32801);
+    desktop.PostMessageFromProcess(WindowId(0xDEAD), kMascotCommandAtom, 32801);
+    EXPECT_TRUE(handler.calls.empty());  // queued, not sent
+    desktop.RunFor(1);
+    desktop.PostMessageFromProcess(window->Id(), kWmDeleteWindowAtom);
+    desktop.RunFor(1);
+    EXPECT_EQ(handler.calls, (std::vector<std::string>{"0 track", "0 command 32801", "1 close"}));
+    EXPECT_TRUE(window->IsDestroyed());
+}
+
+TEST_F(SimDesktopTest, TheClassOfAMascotWindowIsTheOneItWasCreatedIn) {
+    EXPECT_EQ(desktop.WindowClass(window->Id()), "ZupoMascot");
+    EXPECT_EQ(desktop.WindowTitle(window->Id()), "ZUPO_MASCOT");
+}
+
+TEST_F(SimDesktopTest, CallsOnADestroyedWindowDoNothingAndAreCounted) {
+    window->SetTimer(kTimerScript, 10);
+    window->Destroy();
+    const size_t logged = desktop.Log().Events().size();
+    window->SetTimer(kTimerTrack, 10);
+    window->PlaceTopMost({5, 5}, true);
+    window->RaiseTopMost();
+    window->SetShape(Region::FromRect({0, 0, 1, 1}));
+    window->Present(Surface(100, 120, 0), nullptr);
+    window->TrackPopupMenu(Menu{}, Point{});
+    window->RunMoveLoop(Point{});
+    window->PostClose();
+    EXPECT_FALSE(window->IsVisible());
+    EXPECT_EQ(window->ScreenRect(), Rect{});
+    EXPECT_EQ(desktop.CallsOnDestroyedWindows(), 10);
+    desktop.RunUntil(100);
+    EXPECT_EQ(desktop.Log().Events().size(), logged);
+    EXPECT_TRUE(handler.calls.empty());
+    EXPECT_FALSE(static_cast<SimWindow*>(window.get())->LastFrame().has_value());
+    EXPECT_EQ(desktop.Now(), 0u);  // neither the menu nor the move loop let time pass
+}
+
+// A close from another process while a nested loop runs: the loop ends at once, what the loop
+// would have done at its end does not happen, and the timers fired inside it before.
+TEST_F(SimDesktopTest, AMenuEndsWhenItsWindowIsClosedAndPostsNoChoice) {
+    handler.onRButton = [&] {
+        window->TrackPopupMenu(Menu{{MenuItem{MenuItem::Kind::Command, 32800, "Settings"}}}, Point{});
+        handler.Note("menu closed");
+    };
+    desktop.ScriptMenu({400, 32800});
+    window->SetTimer(kTimerScript, 50);
+    desktop.ScheduleAt(20, [&] { desktop.RightPress(window->Id(), {1, 1}); });
+    desktop.ScheduleAt(120, [&] { desktop.PostMessageFromProcess(window->Id(), kWmDeleteWindowAtom); });
+    desktop.RunUntil(1000);
+    EXPECT_EQ(handler.calls, (std::vector<std::string>{"20 rdown", "50 timer 1", "100 timer 1", "120 close",
+                                                       "120 menu closed"}));
+    EXPECT_EQ(desktop.Now(), 120u);
+    EXPECT_EQ(desktop.CallsOnDestroyedWindows(), 0);
+}
+
+TEST_F(SimDesktopTest, AMoveLoopEndsWhenItsWindowIsDestroyedAndTheRestRunsOn) {
+    RecordingHandler otherHandler(desktop);
+    std::unique_ptr<Window> other =
+        desktop.CreateMascotWindow(WindowParams{"ZUPO_MASCOT", "ZupoMascot", Rect{0, 0, 50, 50}, false}, otherHandler);
+    otherHandler.window = other.get();
+    window->SetTimer(kTimerTrack, 30);
+    desktop.ScheduleAt(70, [&] { desktop.PostClose(other->Id()); });
+    desktop.ScriptMoveLoop({400, Point{40, 0}});
+    other->RunMoveLoop(Point{});
+    EXPECT_EQ(desktop.Now(), 70u);
+    EXPECT_EQ(otherHandler.calls, (std::vector<std::string>{"70 close"}));
+    EXPECT_EQ(handler.calls, (std::vector<std::string>{"30 timer 2", "60 timer 2"}));
+    desktop.RunUntil(100);  // the main window lives on
+    EXPECT_EQ(handler.calls.back(), "90 timer 2");
+}
+
+TEST_F(SimDesktopTest, MessageBoxesAndDialogsEndAsCancelledWhenTheMainWindowIsClosed) {
+    SimUi ui(desktop);
+    window->SetTimer(kTimerTrack, 30);
+    desktop.ScheduleAt(100, [&] { desktop.PostClose(window->Id()); });
+    ui.AnswerMessageBox(MessageBoxResult::Yes, 400);
+    EXPECT_EQ(ui.MessageBox("q", "cap", MessageBoxButtons::YesNo, MessageBoxIcon::None), MessageBoxResult::Cancel);
+    EXPECT_EQ(desktop.Now(), 100u);
+    EXPECT_EQ(handler.calls, (std::vector<std::string>{"30 timer 2", "60 timer 2", "90 timer 2", "100 close"}));
+
+    // A dialog that is still open when the program closes hears nothing more.
+    ProbeModel model;
+    ui.ScriptDialog({DialogAction::Wait(400), DialogAction::Click(kIdOk)});
+    EXPECT_EQ(ui.RunDialog(model), kIdCancel);
+    EXPECT_TRUE(model.seen.empty());
+    EXPECT_EQ(desktop.CallsOnDestroyedWindows(), 0);
+}
+
+TEST_F(SimDesktopTest, ARestackTheProgramAsksForShowsAfterTheRestackDelay) {
+    const WindowId editor = desktop.AddWindow({100, 100, 500, 400}, "Editor", "EditWnd");
+    desktop.SetRestackDelay(50);
+    window->PlaceTopMost({0, 0}, true);
+    desktop.BringToTop(editor);
+    EXPECT_EQ(desktop.TopWindow(), editor);  // as it was
+    EXPECT_TRUE(window->IsVisible());        // showing and moving are at once
+    desktop.RunFor(50);
+    EXPECT_EQ(desktop.ZOrder(), (std::vector<WindowId>{window->Id(), editor}));
+}
+
+TEST_F(SimDesktopTest, TheTopWindowCountsHiddenWindows) {
+    EXPECT_EQ(desktop.TopWindow(), window->Id());
+    const WindowId hidden = desktop.AddWindow({0, 0, 10, 10}, "Hidden", "H", false);
+    EXPECT_EQ(desktop.TopWindow(), hidden);
+    desktop.RemoveWindow(hidden);
+    window->Destroy();
+    EXPECT_EQ(desktop.TopWindow(), WindowId());
+}
+
+TEST(SimScreensTest, TheWorkAreaIsTheOneOfTheScreenHoldingMostOfTheWindowElseTheNearest) {
+    SimClock clock;
+    SimDesktop desktop{clock};
+    // A primary screen with a panel at the top and a taskbar at the bottom; a second screen to
+    // its right, lower down.
+    const Rect primaryWork{0, 28, 1280, 760};
+    const Rect secondWork{1280, 200, 2560, 1224};
+    EXPECT_EQ(desktop.WorkArea(Rect{5000, 5000, 5100, 5100}), (Rect{0, 0, 1280, 800}));  // the default
+    desktop.SetScreens({SimScreen{{0, 0, 1280, 800}, primaryWork}, SimScreen{{1280, 200, 2560, 1224}, secondWork}});
+    struct Case {
+        const char* name;
+        Rect window;
+        Rect work;
+    };
+    const Case cases[] = {
+        {"inside the primary", {100, 100, 500, 400}, primaryWork},
+        {"inside the second", {1400, 400, 1800, 700}, secondWork},
+        {"mostly on the second", {1200, 150, 1612, 700}, secondWork},
+        {"mostly on the primary", {900, 100, 1312, 700}, primaryWork},
+        {"left of everything", {-900, 100, -500, 400}, primaryWork},
+        {"far right, below the top of the primary", {3000, 900, 3400, 1100}, secondWork},
+        {"empty, at the origin", {0, 0, 0, 0}, primaryWork},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(desktop.WorkArea(c.window), c.work);
+    }
 }
 
 }  // namespace

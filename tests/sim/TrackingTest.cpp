@@ -75,7 +75,8 @@ TEST(TrackingTest, TheTrackTimerKeepsFiringWhileTrackingIsOffAndTheMessageStillT
     m.RunUntil(400);
     EXPECT_EQ(m.Events(SimEvent::Kind::TimerFired).size(), firedBefore + 3);
     EXPECT_TRUE(From(m.Events(SimEvent::Kind::Move), 101).empty());
-    EXPECT_EQ(m.Desktop().SendMascotTrack(m.Id()), 0);
+    m.Desktop().PostMascotTrack(m.Id());
+    m.RunUntil(m.Desktop().Now());
     EXPECT_EQ(Positions(From(m.Events(SimEvent::Kind::Move), 101)), (XY{{370, 183}}));
 }
 
@@ -107,6 +108,13 @@ TEST(TrackingTest, TargetRules) {
         };
     };
     const Rect normal{200, 300, 612, 800};
+    auto twoScreens = [](std::function<void(MascotSim&)> scene) {
+        return [=](MascotSim& m) {
+            m.Desktop().SetScreens({SimScreen{{0, 0, 1280, 800}, {0, 28, 1280, 760}},
+                                    SimScreen{{1280, 200, 2560, 1224}, {1280, 200, 2560, 1224}}});
+            scene(m);
+        };
+    };
     const Case cases[] = {
         {"top at 0 hides", 0, editor({200, 0, 612, 800}), Outcome::Hidden},
         {"top above the screen hides", 0, editor({200, -5, 612, 800}), Outcome::Hidden},
@@ -128,12 +136,25 @@ TEST(TrackingTest, TargetRules) {
          Outcome::Hidden},
         {"all but the taskbar rides on other windows", 2, editor(normal), Outcome::Shown, {470, 183}},
         {"a mode outside 0..2 acts as 0", 7, editor(normal), Outcome::Shown, {470, 183}},
-        {"another mascot in front is left alone", 0, editor(normal, "ZUPO_MASCOT", kSimMascotClass),
+        {"another mascot in front is left alone", 0, editor(normal, "ZUPO_MASCOT", kMascotWindowClass),
          Outcome::Unplaced},
         {"the companion window is left alone", 0, editor(normal, "Fegli", "FEGLI"), Outcome::Unplaced},
         {"a Fegli of another class carries", 0, editor(normal, "Fegli", "Notepad"), Outcome::Shown, {470, 183}},
         {"fegli in lower case carries", 0, editor(normal, "fegli", "FEGLI"), Outcome::Shown, {470, 183}},
         {"an invisible window is left alone", 0, editor(normal, "Editor", "EditorWnd", false), Outcome::Unplaced},
+        // With a panel at the top of the primary screen and a second screen to its right, lower
+        // down: the top of the work area a target is on plays the part of the screen's top.
+        {"a maximised window under a top panel hides", 0, twoScreens(editor({0, 28, 1280, 760})), Outcome::Hidden},
+        {"a window just below the top panel carries", 0, twoScreens(editor({200, 29, 612, 760})), Outcome::Shown,
+         {470, -88}},
+        {"a window at the top of the second screen hides", 0, twoScreens(editor({1400, 200, 1812, 900})),
+         Outcome::Hidden},
+        {"a window mostly on the second screen reaching above its top hides", 0,
+         twoScreens(editor({1200, 150, 1612, 700})), Outcome::Hidden},
+        {"a normal window on the second screen carries", 0, twoScreens(editor({1400, 400, 1812, 900})),
+         Outcome::Shown, {1670, 283}},
+        {"a taskbar at the top of the second screen hides", 1,
+         twoScreens([](MascotSim& m) { m.Desktop().AddTaskbar({1280, 200, 2560, 240}); }), Outcome::Hidden},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -97,6 +97,8 @@ public:
     WindowId ForegroundWindow() override { return {}; }
     WindowId Taskbar() override { return {}; }
     std::optional<Rect> WindowRect(WindowId) override { return Rect{}; }
+    Rect WorkArea(const Rect&) override { return Rect{}; }
+    WindowId TopWindow() override { return WindowId(1); }
     std::string WindowTitle(WindowId) override { return {}; }
     std::string WindowClass(WindowId) override { return {}; }
     bool IsWindowVisible(WindowId) override { return false; }

@@ -1,0 +1,135 @@
+#include "platform/linux/QtEventLoop.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <QApplication>
+#include <QSessionManager>
+#include <QSocketNotifier>
+#include <algorithm>
+
+#include "platform/Messages.h"
+#include "platform/linux/QtMascotWindow.h"
+#include "platform/linux/xcb/XcbClient.h"
+
+namespace mascot {
+namespace {
+
+// The write end of the self-pipe; the signal handler may touch nothing else.
+int g_signalWriteFd = -1;
+
+void SignalHandler(int signo) {
+    const int saved = errno;
+    const auto byte = static_cast<unsigned char>(signo);
+    [[maybe_unused]] ssize_t ignored = write(g_signalWriteFd, &byte, 1);
+    errno = saved;
+}
+
+}  // namespace
+
+QtEventLoop::QtEventLoop(XcbClient& xcb) : m_xcb(xcb) {
+    qApp->installNativeEventFilter(this);
+    InstallSignalPipe();
+    // The session manager asks before the session ends; the core agrees and posts its close.
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        if (QtMascotWindow* main = MainWindow(); main && !main->DeliverQueryEndSession())
+            manager.cancel();
+    });
+}
+
+QtEventLoop::~QtEventLoop() {
+    qApp->removeNativeEventFilter(this);
+    for (int signo : {SIGTERM, SIGINT, SIGHUP})
+        ::signal(signo, SIG_DFL);
+}
+
+void QtEventLoop::InstallSignalPipe() {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    g_signalWriteFd = fds[1];
+    m_signalNotifier = std::make_unique<QSocketNotifier>(fds[0], QSocketNotifier::Read);
+    QObject::connect(m_signalNotifier.get(), &QSocketNotifier::activated, this, [this] { OnSignal(); });
+    struct sigaction action = {};
+    action.sa_handler = SignalHandler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signo : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(signo, &action, nullptr);
+}
+
+void QtEventLoop::OnSignal() {
+    unsigned char byte = 0;
+    while (read(static_cast<int>(m_signalNotifier->socket()), &byte, 1) == 1) {
+        QtMascotWindow* main = MainWindow();
+        if (!main)
+            continue;
+        if (byte == SIGHUP) {
+            // The terminal or the session went away: the end-of-session path.
+            const bool agreed = main->DeliverQueryEndSession();
+            main->DeliverEndSession(agreed);
+        } else {
+            main->DeliverClose();
+        }
+    }
+}
+
+int QtEventLoop::Run() {
+    // A main window destroyed before the loop started (exit() before exec() is forgotten).
+    if (m_mainGone)
+        return 0;
+    return QApplication::exec();
+}
+
+void QtEventLoop::AddWindow(QtMascotWindow* window) {
+    m_windows.push_back(window);
+}
+
+void QtEventLoop::RemoveWindow(QtMascotWindow* window) {
+    std::erase(m_windows, window);
+}
+
+void QtEventLoop::MainWindowDestroyed() {
+    m_mainGone = true;
+    // Ends the main loop and every nested one (menu, dialog, move loop) without closing windows.
+    QCoreApplication::exit(0);
+}
+
+QtMascotWindow* QtEventLoop::MainWindow() const {
+    for (QtMascotWindow* window : m_windows)
+        if (!window->IsDestroyed())
+            return window;
+    return nullptr;
+}
+
+QtMascotWindow* QtEventLoop::FindWindow(uint32_t xid) const {
+    for (QtMascotWindow* window : m_windows)
+        if (window->Id().Value() == xid)
+            return window;
+    return nullptr;
+}
+
+bool QtEventLoop::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7F) != XCB_CLIENT_MESSAGE)
+        return false;
+    const auto* client = reinterpret_cast<const xcb_client_message_event_t*>(event);
+    QtMascotWindow* window = FindWindow(client->window);
+    if (!window)
+        return false;
+    // WM_PROTOCOLS (close, ping) is Qt's to handle.
+    if (client->type == m_xcb.Atom("WM_PROTOCOLS"))
+        return false;
+    if (client->format == 32 && client->type == m_xcb.Atom(kMascotTrackAtom))
+        window->DeliverMascotTrack();
+    else if (client->format == 32 && client->type == m_xcb.Atom(kMascotCommandAtom))
+        window->DeliverCommand(client->data.data32[0]);
+    // Anything else anyone sends a mascot is dropped here, before Qt would complain about it.
+    return true;
+}
+
+}  // namespace mascot

@@ -1,0 +1,104 @@
+// The composition root of the X11 desktop program: one character's mascot on the current
+// display. Every port is wired here once.
+#include <xcb/xcb.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/MascotApp.h"
+#include "platform/Platform.h"
+#include "platform/linux/EmbeddedResources.h"
+#include "platform/linux/QtEventLoop.h"
+#include "platform/linux/X11Desktop.h"
+#include "platform/linux/X11Display.h"
+#include "platform/linux/program/StandIns.h"
+#include "platform/linux/xcb/XcbClient.h"
+#include "platform/posix/PosixFileSystem.h"
+#include "platform/posix/PosixLauncher.h"
+
+namespace {
+
+std::string BaseName(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+// Returns an exit code when the command line asks for something other than a run.
+std::optional<int> HandleOptions(int argc, char** argv, const std::string& name) {
+    if (argc <= 1)
+        return std::nullopt;
+    const std::string option = argv[1];
+    if (option == "--help" && argc == 2) {
+        std::printf(
+            "Usage: %s\n\nA desktop mascot (character %s): it perches on the window you work in.\n"
+            "Settings live in savedata.dat beside the program.\n\n"
+            "  --help     show this help and exit\n  --version  show the version and exit\n",
+            name.c_str(), MASCOT_CHARACTER_TAG);
+        return 0;
+    }
+    if (option == "--version" && argc == 2) {
+        std::printf("%s %s\n", name.c_str(), MASCOT_VERSION);
+        return 0;
+    }
+    std::fprintf(stderr, "%s: unknown option '%s' (try --help)\n", name.c_str(), option.c_str());
+    return 64;
+}
+
+xcb_window_t RootOf(xcb_connection_t* conn, int screen) {
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(conn));
+    for (int i = 0; i < screen && it.rem > 1; ++i)
+        xcb_screen_next(&it);
+    return it.data->root;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string name = BaseName(argc > 0 ? argv[0] : "mascot");
+    if (auto code = HandleOptions(argc, argv, name))
+        return *code;
+    const mascot::DisplayCheck display = mascot::CheckX11Display(name);
+    if (!display.message.empty())
+        std::fprintf(stderr, "%s\n", display.message.c_str());
+    if (!display.usable)
+        return 1;
+    // X11 only (also under Wayland, through XWayland), and coordinates in device pixels, as
+    // the other windows' rectangles are.
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+
+    QApplication app(argc, argv);
+    // Closing a dialog while the mascot is hidden must not end the program; the loop ends only
+    // when the mascot's window is destroyed.
+    QApplication::setQuitOnLastWindowClosed(false);
+    auto* x11 = app.nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection()) {
+        std::fprintf(stderr, "%s: needs an X11 display\n", name.c_str());
+        return 1;
+    }
+    mascot::XcbClient xcb(x11->connection(), RootOf(x11->connection(), display.screen));
+    mascot::QtEventLoop loop(xcb);
+    mascot::X11Desktop desktop(xcb, loop);
+    mascot::EmbeddedResources resources(mascot::ProgramBlobs());
+    mascot::PosixFileSystem files;
+    mascot::PosixLauncher launcher;
+    // TEMPORARY: the services' stand-ins (see StandIns.h).
+    mascot::standin::Dialogs ui;
+    mascot::standin::Audio audio;
+    mascot::standin::Text text;
+    mascot::standin::SteadyClock clock;
+    mascot::standin::Profile profile;
+    mascot::standin::Program program;
+    mascot::Platform ports{desktop,  loop,      ui,      audio, text,   clock,
+                           launcher, resources, profile, files, program};
+
+    mascot::AppConfig config;
+    config.characterTag = MASCOT_CHARACTER_TAG;
+    config.archiveMode = MASCOT_ARCHIVE_MODE;
+    mascot::CMascotApp mascotApp(ports, config);
+    return mascotApp.Run();
+}

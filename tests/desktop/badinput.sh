@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Bad input from other processes: targets that vanish mid-pass, huge titles and titles that are
+# not valid text, the window manager restarted under the mascot, client messages nobody
+# defined. The mascot neither crashes nor hangs nor prints an X error, and still closes cleanly.
+source "$(dirname "$0")/test-lib.sh"
+desk_start || exit 1
+
+editor=$(start_target Editor --geometry 412x300+300+300)
+activate "$editor"
+dir=$(mascot_dir mascot)
+start_mascot "$dir" mascot
+m=$(mascot_id)
+mascot_pos "$m" >/dev/null
+
+# Targets that come and go while re-tracks arrive.
+for i in $(seq 25); do
+    "$BIN/target-window" --title "Brief $i" --geometry 300x200+$((100 + i * 10))+400 >/dev/null &
+    brief=$!
+    sleep 0.05
+    id=$(xdotool search --name "^Brief $i\$" 2>/dev/null | head -n1)
+    [[ -n $id ]] && xdotool windowactivate "$id" 2>/dev/null
+    "$BIN/mascotctl" track >/dev/null
+    kill "$brief"
+    "$BIN/mascotctl" track >/dev/null
+    wait "$brief" 2>/dev/null
+done
+check "alive after vanishing targets" kill -0 "$MASCOT_PID"
+
+# Titles: 200 000 bytes, invalid UTF-8, Latin-1 in WM_NAME only.
+for spec in "--title abcdefghij --repeat 20000" "--title-hex ff80fe41c3 --repeat 3" "--title-hex 4361666ee9 --legacy-name"; do
+    # shellcheck disable=SC2086
+    desk_spawn "$BIN/target-window" $spec --geometry 400x250+350+350
+    sleep 0.4
+    id=$(xdotool search --pid "$DESK_LAST_PID" 2>/dev/null | head -n1)
+    [[ -n $id ]] || id=$(printf '%d' "$(desk_active)")
+    activate "$id"
+    sleep 0.4
+    check_eq "perched on a window titled by '$spec'" "$(kqtool_position "$(outer_frame "$id" | tr ' ' ,)" 90)" "$(mascot_pos "$m")"
+done
+
+# The window manager replaced under the mascot.
+desk_spawn openbox --replace --sm-disable 2>/dev/null
+sleep 1.5
+activate "$editor"
+sleep 0.5
+check_eq "perched after the window manager restarted" "$(kqtool_position "$(outer_frame "$editor" | tr ' ' ,)" 90)" "$(mascot_pos "$m")"
+states=$(xprop -id "$m" _NET_WM_STATE)
+[[ $states == *SKIP_TASKBAR* ]] || fail "skip-taskbar after the restart: $states"
+check_eq "focus stays after the restart" "$editor" "$(desk_focus)"
+
+# Client messages nobody defined, and a command id nobody uses.
+"$BIN/target-window" --poke "$m" _SOMETHING_ELSE 7
+"$BIN/target-window" --poke "$m" _ZUPO_MASCOT_COMMAND 12345
+"$BIN/target-window" --poke "$m" _ZUPO_MASCOT_TRACK
+sleep 0.5
+check "alive after unknown messages" kill -0 "$MASCOT_PID"
+desk_screenshot "$SHOTS/badinput-end.png"
+
+"$BIN/mascotctl" close >/dev/null
+wait_exit "$MASCOT_PID"
+check_eq "exit status" 0 "$EXIT_STATUS"

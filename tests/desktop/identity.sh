@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The mascot window as the desktop sees it: its title and the class every build shares, no
+# taskbar or pager entry and above other windows, still so after 20 times hidden and shown; and
+# nothing of it in tint2's task list.
+source "$(dirname "$0")/test-lib.sh"
+desk_start || exit 1
+
+editor=$(start_target Editor --geometry 412x300+300+300)
+top=$(start_target Top --geometry 400x200+700+0)
+activate "$editor"
+sleep 0.5
+panel() { import -window root -crop 1280x32+0+768 "$1" 2>/dev/null; }
+panel "$SHOTS/identity-panel-before.png"
+
+dir=$(mascot_dir mascot)
+start_mascot "$dir" mascot
+m=$(mascot_id)
+check_eq "first show" "571 183" "$(mascot_pos "$m")"
+
+check_states() {
+    local states
+    states=$(xprop -id "$m" _NET_WM_STATE)
+    for s in _NET_WM_STATE_SKIP_TASKBAR _NET_WM_STATE_SKIP_PAGER _NET_WM_STATE_ABOVE; do
+        [[ $states == *$s* ]] || fail "$1: $s missing from '$states'"
+    done
+}
+check_eq "title" 'WM_NAME(STRING) = "ZUPO_MASCOT"' "$(xprop -id "$m" WM_NAME)"
+check_eq "class" 'WM_CLASS(STRING) = "zupo-mascot", "ZupoMascot"' "$(xprop -id "$m" WM_CLASS)"
+check_eq "on every desktop" '_NET_WM_DESKTOP(CARDINAL) = 4294967295' "$(xprop -id "$m" _NET_WM_DESKTOP)"
+protocols=$(xprop -id "$m" WM_PROTOCOLS)
+[[ $protocols == *WM_DELETE_WINDOW* && $protocols != *WM_TAKE_FOCUS* ]] || fail "protocols: $protocols"
+check_states "first show"
+
+# A window at the top of the screen hides the mascot; the editor shows it again.
+for i in $(seq 20); do
+    activate "$top"
+    desk_wait 20 sh -c "! xwininfo -id $m | grep -q IsViewable" || fail "cycle $i: not hidden"
+    activate "$editor"
+    desk_wait 20 sh -c "xwininfo -id $m | grep -q IsViewable" || fail "cycle $i: not shown"
+done
+check_states "after 20 hide/show cycles"
+sleep 0.3
+desk_screenshot "$SHOTS/identity-shown.png"
+panel "$SHOTS/identity-panel-after.png"
+# The task list shows the same buttons as before the mascot started.
+diff=$(compare -metric AE "$SHOTS/identity-panel-before.png" "$SHOTS/identity-panel-after.png" null: 2>&1)
+check_eq "tint2's task list unchanged" 0 "$diff"

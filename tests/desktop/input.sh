@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The mouse: a click runs the character's click handler (the picture changes), a drag of
+# +150 px along a 412 px wide target moves the position by about +50, the menu opens, a pattern
+# is chosen in it with the keyboard, and the animation goes on while the menu is open.
+source "$(dirname "$0")/test-lib.sh"
+desk_start || exit 1
+
+editor=$(start_target Editor --geometry 412x300+300+300)
+activate "$editor"
+dir=$(mascot_dir mascot '[Mascot-DEMO]\nPosition=40\nPattern=1\n')
+start_mascot "$dir" mascot
+m=$(mascot_id)
+read -r x y < <(mascot_pos "$m")
+# xwd is quick enough to catch a 200 ms animation; the PNG is made afterwards.
+grab() { xwd -silent -id "$m" >"$1.xwd" && convert "$1.xwd" "$1" && rm -f "$1.xwd"; }
+differs() { [[ $(compare -metric AE "$1" "$2" null: 2>&1) != 0 ]]; }
+
+# Click: some grab in the next moments shows another picture (the hop).
+grab "$SHOTS/input-before-click.png"
+xdotool mousemove $((x + 56)) $((y + 70)) click 1 &
+for i in 1 2 3 4; do xwd -silent -id "$m" >"$SHOTS/input-after-click-$i.xwd"; done
+wait $!
+changed=no
+for i in 1 2 3 4; do
+    convert "$SHOTS/input-after-click-$i.xwd" "$SHOTS/input-after-click-$i.png" && rm -f "$SHOTS/input-after-click-$i.xwd"
+    if differs "$SHOTS/input-before-click.png" "$SHOTS/input-after-click-$i.png"; then changed=yes; fi
+done
+check_eq "the click changed the picture" yes "$changed"
+sleep 1
+
+# Drag +150 px: (150 * 100) / (414 - 112) = 49 points of position. A one-pixel move starts
+# the drag (the move loop counts from there), as a hand's first move does.
+xdotool mousemove $((x + 56)) $((y + 70)) mousedown 1
+sleep 0.1
+xdotool mousemove_relative -- 1 0
+sleep 0.2
+for _ in 1 2 3 4 5; do xdotool mousemove_relative -- 30 0; sleep 0.05; done
+xdotool mouseup 1
+read -r x y < <(mascot_pos "$m")
+desk_screenshot "$SHOTS/input-dragged.png"
+
+# The menu, at a point whose menu leaves the eyes uncovered; the blink goes on meanwhile.
+xdotool mousemove $((x + 30)) $((y + 110)) click 3
+sleep 0.4
+desk_screenshot "$SHOTS/input-menu.png"
+grab "$SHOTS/input-menu-grab-0.png"
+animated=no
+for i in $(seq 60); do
+    grab "$SHOTS/input-menu-grab-1.png"
+    if differs "$SHOTS/input-menu-grab-0.png" "$SHOTS/input-menu-grab-1.png"; then animated=yes; break; fi
+    sleep 0.1
+done
+check_eq "timers fire while the menu is open" yes "$animated"
+# Down to "pattern choice", into it, past the random choice to the second pattern.
+xdotool key Down Down Right
+sleep 0.3
+desk_screenshot "$SHOTS/input-submenu.png"
+xdotool key Down Down Return
+sleep 0.5
+
+"$BIN/mascotctl" close >/dev/null
+wait_exit "$MASCOT_PID"
+check_eq "exit status" 0 "$EXIT_STATUS"
+check_near "position after the drag" 89 "$(setting "$dir" Mascot-DEMO Position)" 2
+check_eq "pattern chosen with the keys" 2 "$(setting "$dir" Mascot-DEMO Pattern)"

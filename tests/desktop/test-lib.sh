@@ -1,0 +1,154 @@
+# What every desktop test shares: a private desktop, mascots started in folders of their own,
+# checks that say what was expected and what was seen. Set by CTest: BIN (the programs),
+# KQTOOL, CONTAINER (the default character's container), SHOTS (where screenshots are kept).
+set -uo pipefail
+# DESK_TRACE=1 shows every step of a test (to see where one stalls).
+[[ -n ${DESK_TRACE:-} ]] && set -x
+source "$(dirname "${BASH_SOURCE[0]}")/desktop-lib.sh"
+
+TEST_NAME=$(basename "$0" .sh)
+MASCOT_DIRS=()
+mkdir -p "$SHOTS"
+# Failures are counted in a file: a check inside $( ) runs in a subshell.
+FAIL_LOG=$(mktemp)
+
+fail() {
+    echo "FAIL: $*" >&2
+    echo "$*" >>"$FAIL_LOG"
+}
+
+check() {
+    local what=$1
+    shift
+    if ! "$@"; then fail "$what"; fi
+}
+
+check_eq() {
+    [[ $2 == "$3" ]] || fail "$1: expected '$2', saw '$3'"
+}
+
+# |a - b| <= tolerance
+check_near() {
+    local d=$(($2 - $3))
+    ((d < 0)) && d=$((-d))
+    ((d <= $4)) || fail "$1: expected $2 (±$4), saw $3"
+}
+
+finish() {
+    local dir
+    # The program speaks only through its own windows: nothing on stderr, ever.
+    for dir in "${MASCOT_DIRS[@]}"; do
+        if [[ -s $dir/stderr.txt ]]; then
+            fail "stderr of $dir is not empty:"
+            cat "$dir/stderr.txt" >&2
+        fi
+    done
+    desk_stop
+    for dir in "${MASCOT_DIRS[@]}"; do rm -rf "$dir"; done
+    local failures
+    failures=$(wc -l <"$FAIL_LOG")
+    rm -f "$FAIL_LOG"
+    if ((failures > 0)); then
+        echo "$TEST_NAME: $failures failure(s)" >&2
+        exit 1
+    fi
+    echo "$TEST_NAME: passed"
+    exit 0
+}
+trap finish EXIT
+
+# A folder for a mascot with a copy of PROGRAM and, when given, a settings file; prints it.
+mascot_dir() {
+    local dir
+    dir=$(mktemp -d)
+    cp "$BIN/$1" "$dir/"
+    if [[ -n ${2:-} ]]; then printf '%b' "$2" >"$dir/savedata.dat"; fi
+    MASCOT_DIRS+=("$dir")
+    echo "$dir"
+}
+
+# Starts DIR/PROGRAM; MASCOT_PID is its pid.
+start_mascot() {
+    desk_spawn "$1/$2" 2>>"$1/stderr.txt"
+    MASCOT_PID=$DESK_LAST_PID
+}
+
+# Waits for a process started here to end; EXIT_STATUS is its status, or "running".
+wait_exit() {
+    local pid=$1
+    for ((t = 0; t < ${2:-50}; t++)); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+        EXIT_STATUS=running
+        return
+    fi
+    wait "$pid"
+    EXIT_STATUS=$?
+}
+
+check_hidden() {
+    if desk_is_viewable "$2"; then fail "$1: the mascot is shown"; fi
+}
+
+# Starts a target window titled TITLE (more options after it) and waits for it; prints its id.
+start_target() {
+    local title=$1
+    shift
+    desk_spawn "$BIN/target-window" --title "$title" "$@" >/dev/null
+    desk_wait 50 sh -c "[ -n \"\$(xdotool search --name '^$title\$')\" ]"
+    local id
+    id=$(desk_find_title "$title" | head -n1)
+    [[ -n $id ]] || { fail "the target window '$title' did not appear"; exit 1; }
+    echo "$id"
+}
+
+activate() {
+    xdotool windowactivate --sync "$1" >/dev/null 2>&1 || wmctrl -i -a "$1"
+    desk_wait 20 sh -c "[ \"\$(printf '%d' \$(xprop -root _NET_ACTIVE_WINDOW | awk '{print \$NF}'))\" = \"$1\" ]"
+}
+
+# The mascot's window id (the first when there are several).
+mascot_id() {
+    desk_wait 50 sh -c '[ -n "$(xdotool search --classname "^zupo-mascot$")" ]'
+    local id
+    id=$(desk_mascot_ids | head -n1)
+    [[ -n $id ]] || { fail "no mascot window appeared"; exit 1; }
+    echo "$id"
+}
+
+# "x y" of a mascot window once it is shown and has stopped moving.
+mascot_pos() {
+    local id=$1 last="" now
+    if ! desk_wait 30 desk_is_viewable "$id"; then
+        echo hidden
+        return
+    fi
+    for ((t = 0; t < 20; t++)); do
+        now=$(desk_geometry "$id" | awk '{print $1, $2}')
+        [[ $now == "$last" ]] && break
+        last=$now
+        sleep 0.15
+    done
+    echo "$now"
+}
+
+# "left top right bottom" of a window's outer frame.
+outer_frame() {
+    local x y w h l r t b
+    read -r x y w h < <(desk_geometry "$1")
+    read -r l r t b < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+    echo $((x - ${l:-0})) $((y - ${t:-0})) $((x + w + ${r:-0})) $((y + h + ${b:-0}))
+}
+
+# The position kqtool run (the same core on the simulated desktop) gives for a foreground
+# rectangle "L,T,R,B" with POSITION: prints "x y".
+kqtool_position() {
+    "$KQTOOL" run --seconds 0.3 --position "$2" --foreground "$1" "$CONTAINER" |
+        grep '"ev":"show"' | head -n1 | sed 's/.*"x":\([-0-9]*\),"y":\([-0-9]*\).*/\1 \2/' | grep . || echo none
+}
+
+setting() {
+    sed -n "/^\[$2\]/,/^\[/s/^$3=//p" "$1/savedata.dat" | tr -d '\r' | head -n1
+}

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Tracking on a real desktop: the mascot sits where the core's formula puts it on the target's
+# outer frame (the same place kqtool run computes), follows the target, changes targets, hides
+# when it must, rides on the taskbar in "Fixed" 1, and leaves the companion window alone.
+source "$(dirname "$0")/test-lib.sh"
+desk_start || exit 1
+
+editor=$(start_target Editor --geometry 412x300+300+300)
+activate "$editor"
+dir=$(mascot_dir mascot '[Mascot-DEMO]\nPosition=40\n')
+start_mascot "$dir" mascot
+m=$(mascot_id)
+
+expect_on() {  # $1 what, $2 target
+    local frame pos
+    frame=$(outer_frame "$2")
+    pos=$(mascot_pos "$m")
+    check_eq "$1: position on frame $frame" "$(kqtool_position "${frame// /,}" 40)" "$pos"
+}
+expect_on "first show" "$editor"
+desk_screenshot "$SHOTS/tracking-perched.png"
+
+# Follows a moved target within a tracking period and the window manager's delay.
+xdotool windowmove --sync "$editor" 120 420
+sleep 0.4
+expect_on "after the target moved" "$editor"
+
+# Another window activated becomes the target.
+other=$(start_target Notes --geometry 500x200+600+150)
+activate "$other"
+sleep 0.4
+expect_on "another target" "$other"
+
+# A maximised target (its top at the top of the screen) hides the mascot.
+wmctrl -i -r "$other" -b add,maximized_vert,maximized_horz
+sleep 0.5
+check_hidden "a maximised target" "$m"
+wmctrl -i -r "$other" -b remove,maximized_vert,maximized_horz
+sleep 0.5
+expect_on "back on the restored target" "$other"
+
+# Nothing active (a click on the desktop) hides it.
+xdotool mousemove 1200 50 click 1
+sleep 0.5
+check_eq "nothing active" "0x0" "$(desk_active)"
+check_hidden "nothing active" "$m"
+
+# The companion window is left alone: the mascot stays where it was.
+activate "$editor"
+before=$(mascot_pos "$m")
+fegli=$(start_target Fegli --class FEGLI --geometry 300x200+700+350)
+activate "$fegli"
+sleep 0.5
+check_eq "the companion is ignored" "$before" "$(mascot_pos "$m")"
+
+# "Fixed" 1: on the taskbar, whatever is active.
+kill "$MASCOT_PID"
+wait_exit "$MASCOT_PID"
+check_eq "exit status after SIGTERM" 0 "$EXIT_STATUS"
+sed -i 's/^Fixed=.*/Fixed=1/' "$dir/savedata.dat"
+start_mascot "$dir" mascot
+m=$(mascot_id)
+tint2=$(xdotool search --classname '^tint2$' | head -n1)
+expect_on "on the taskbar" "$tint2"
+desk_screenshot "$SHOTS/tracking-taskbar.png"
