@@ -8,8 +8,10 @@ Only the Python standard library is used, so that the pictures can be drawn agai
     res/characters/demo/draw.py
 """
 import os
-import struct
-import zlib
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from pixelart import crop, write_mask, write_picture  # noqa: E402
 
 WIDTH, HEIGHT = 112, 160
 WHITE = (255, 255, 255)
@@ -96,48 +98,6 @@ def render(lift, eyes):
 def mask(lift):
     parts = silhouette(lift)
     return [[any(outer(x + 0.5, y + 0.5) for outer, _ in parts) for x in range(WIDTH)] for y in range(HEIGHT)]
-
-
-def chunk(kind, data):
-    body = kind + data
-    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-
-def write_png(path, width, height, depth, colour_type, rows, palette=None):
-    raw = b"".join(b"\0" + row for row in rows)
-    header = struct.pack(">IIBBBBB", width, height, depth, colour_type, 0, 0, 0)
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
-    if palette:
-        png += chunk(b"PLTE", b"".join(bytes(c) for c in palette))
-    png += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(png)
-
-
-def write_picture(path, pixels):
-    palette = []
-    for row in pixels:
-        for colour in row:
-            if colour not in palette:
-                palette.append(colour)
-    rows = [bytes(palette.index(c) for c in row) for row in pixels]
-    write_png(path, len(pixels[0]), len(pixels), 8, 3, rows, palette)
-
-
-def write_mask(path, inside):
-    rows = []
-    for row in inside:
-        bits = bytearray((len(row) + 7) // 8)
-        for x, is_inside in enumerate(row):
-            if not is_inside:  # black inside the shape, white outside
-                bits[x // 8] |= 0x80 >> (x % 8)
-        rows.append(bytes(bits))
-    write_png(path, len(inside[0]), len(inside), 1, 0, rows)
-
-
-def crop(pixels, box):
-    x, y, w, h = box
-    return [row[x:x + w] for row in pixels[y:y + h]]
 
 
 def main():
