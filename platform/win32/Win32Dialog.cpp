@@ -1,5 +1,7 @@
 #include "platform/win32/Win32Dialog.h"
 
+#include "platform/win32/Win32Api.h"
+
 #include <commctrl.h>
 
 #include <algorithm>
@@ -56,7 +58,7 @@ ControlClass ClassOf(const ControlTemplate& c) {
         case ControlKind::AutoRadioButton: return {L"BUTTON", BS_AUTORADIOBUTTON};
         case ControlKind::Trackbar: return {TRACKBAR_CLASSW, c.autoTicks ? DWORD{TBS_AUTOTICKS} : 0};
         case ControlKind::Edit:
-            return {L"EDIT", ES_LEFT | (c.border ? WS_BORDER : 0) | (c.autoHScroll ? ES_AUTOHSCROLL : 0)};
+            return {L"EDIT", DWORD{ES_LEFT} | (c.border ? DWORD{WS_BORDER} : 0) | (c.autoHScroll ? DWORD{ES_AUTOHSCROLL} : 0)};
         case ControlKind::Icon: return {L"STATIC", SS_ICON};
         case ControlKind::Static: break;
     }

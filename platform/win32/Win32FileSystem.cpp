@@ -2,6 +2,8 @@
 
 #include "platform/win32/Win32Api.h"
 
+#include <algorithm>
+
 #include "platform/win32/WideText.h"
 
 namespace mascot {
@@ -25,6 +27,27 @@ private:
 };
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// Holds a shared lock over the whole file while it is read, so that a writer's rewrite (which
+// holds it exclusively) is seen whole or not at all. A file system without locks reads unlocked.
+class SharedLock {
+public:
+    explicit SharedLock(HANDLE h) : m_handle(h) {
+        OVERLAPPED whole{};
+        m_locked = ::LockFileEx(h, 0, 0, MAXDWORD, MAXDWORD, &whole) != FALSE;
+    }
+    SharedLock(const SharedLock&) = delete;
+    SharedLock& operator=(const SharedLock&) = delete;
+    ~SharedLock() {
+        OVERLAPPED whole{};
+        if (m_locked)
+            ::UnlockFileEx(m_handle, 0, MAXDWORD, MAXDWORD, &whole);
+    }
+
+private:
+    HANDLE m_handle;
+    bool m_locked = false;
+};
 
 // A regular file opened for reading; devices, pipes and directories are refused.
 HANDLE OpenRegular(const std::string& path, DWORD access) {
@@ -72,33 +95,18 @@ bool WriteAll(HANDLE h, const std::string& text) {
     return true;
 }
 
-bool SameFile(HANDLE a, HANDLE b) {
-    BY_HANDLE_FILE_INFORMATION ia{};
-    BY_HANDLE_FILE_INFORMATION ib{};
-    return ::GetFileInformationByHandle(a, &ia) && ::GetFileInformationByHandle(b, &ib) &&
-           ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber && ia.nFileIndexHigh == ib.nFileIndexHigh &&
-           ia.nFileIndexLow == ib.nFileIndexLow;
-}
-
-// Opens and locks the file the path names now. A writer that held the lock before us may have
-// moved a new file over the path, leaving us with a lock on the old one; then we start again.
+// Opens the file (creating it when it does not exist) and locks it exclusively.
 HANDLE OpenLocked(const std::wstring& path) {
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-        HANDLE h = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h == INVALID_HANDLE_VALUE)
-            return h;
-        OVERLAPPED whole{};
-        if (::GetFileType(h) != FILE_TYPE_DISK || !::LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole)) {
-            ::CloseHandle(h);
-            return INVALID_HANDLE_VALUE;
-        }
-        Handle named(::CreateFileW(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (named && SameFile(h, named.get()))
-            return h;
+    HANDLE h = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return h;
+    OVERLAPPED whole{};
+    if (::GetFileType(h) != FILE_TYPE_DISK || !::LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole)) {
         ::CloseHandle(h);
+        return INVALID_HANDLE_VALUE;
     }
-    return INVALID_HANDLE_VALUE;
+    return h;
 }
 
 }  // namespace
@@ -107,6 +115,7 @@ std::optional<std::vector<uint8_t>> Win32FileSystem::ReadFile(const std::string&
     Handle h(OpenRegular(path, GENERIC_READ));
     if (!h)
         return std::nullopt;
+    SharedLock lock(h.get());
     const auto size = SizeOf(h.get());
     if (!size)
         return std::nullopt;
@@ -129,6 +138,7 @@ std::optional<std::vector<uint8_t>> Win32FileSystem::ReadRange(const std::string
     Handle h(OpenRegular(path, GENERIC_READ));
     if (!h || offset > static_cast<uint64_t>(INT64_MAX))
         return std::nullopt;
+    SharedLock lock(h.get());
     LARGE_INTEGER to{};
     to.QuadPart = static_cast<LONGLONG>(offset);
     if (!::SetFilePointerEx(h.get(), to, nullptr, FILE_BEGIN))
@@ -163,20 +173,11 @@ bool Win32FileSystem::UpdateFile(const std::string& path, const Edit& edit) {
     const std::optional<std::string> next = edit(current);
     if (!next)
         return true;
-
-    const std::wstring temp = wide + L".new" + std::to_wstring(::GetCurrentProcessId());
-    {
-        Handle out(::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!out || !WriteAll(out.get(), *next) || !::FlushFileBuffers(out.get())) {
-            ::DeleteFileW(temp.c_str());
-            return false;
-        }
-    }
-    if (!::MoveFileExW(temp.c_str(), wide.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        ::DeleteFileW(temp.c_str());
-        return false;
-    }
-    return true;
+    // Rewritten in place under the lock: Windows cannot replace a file that is open, and the
+    // readers take the lock shared, so none of them sees the file half written.
+    LARGE_INTEGER start{};
+    return ::SetFilePointerEx(locked.get(), start, nullptr, FILE_BEGIN) && WriteAll(locked.get(), *next) &&
+           ::SetEndOfFile(locked.get()) && ::FlushFileBuffers(locked.get());
 }
 
 }  // namespace mascot

@@ -1,10 +1,11 @@
 // The composition root of the Windows program: one character's mascot on the desktop. Every
 // port is wired here once; the character's data, icon and title are the program's resources.
+#include "platform/win32/Win32Api.h"
+
 #include <commctrl.h>
 
 #include "app/MascotApp.h"
 #include "platform/Platform.h"
-#include "platform/win32/Win32Api.h"
 #include "platform/win32/Win32Audio.h"
 #include "platform/win32/Win32Desktop.h"
 #include "platform/win32/Win32FileSystem.h"
