@@ -1,8 +1,8 @@
 #include "platform/win32/WideText.h"
 
-#include "platform/win32/Win32Api.h"
-
 #include <climits>
+
+#include "platform/win32/Win32Api.h"
 
 namespace mascot::win32 {
 namespace {
@@ -25,7 +25,8 @@ std::string FromWide(UINT codePage, std::wstring_view wide) {
     if (wide.empty() || wide.size() > static_cast<size_t>(INT_MAX))
         return {};
     const int inLength = static_cast<int>(wide.size());
-    const int length = ::WideCharToMultiByte(codePage, 0, wide.data(), inLength, nullptr, 0, nullptr, nullptr);
+    const int length =
+        ::WideCharToMultiByte(codePage, 0, wide.data(), inLength, nullptr, 0, nullptr, nullptr);
     if (length <= 0)
         return {};
     std::string bytes(static_cast<size_t>(length), '\0');
@@ -35,9 +36,17 @@ std::string FromWide(UINT codePage, std::wstring_view wide) {
 
 }  // namespace
 
-std::wstring SjisToWide(std::string_view sjis) { return ToWide(kShiftJis, sjis); }
-std::string WideToSjis(std::wstring_view wide) { return FromWide(kShiftJis, wide); }
-std::wstring Utf8ToWide(std::string_view utf8) { return ToWide(CP_UTF8, utf8); }
-std::string WideToUtf8(std::wstring_view wide) { return FromWide(CP_UTF8, wide); }
+std::wstring SjisToWide(std::string_view sjis) {
+    return ToWide(kShiftJis, sjis);
+}
+std::string WideToSjis(std::wstring_view wide) {
+    return FromWide(kShiftJis, wide);
+}
+std::wstring Utf8ToWide(std::string_view utf8) {
+    return ToWide(CP_UTF8, utf8);
+}
+std::string WideToUtf8(std::wstring_view wide) {
+    return FromWide(CP_UTF8, wide);
+}
 
 }  // namespace mascot::win32

@@ -1,6 +1,5 @@
 #include "platform/win32/Win32Audio.h"
 
-#include "platform/win32/Win32Api.h"
 #include <mmsystem.h>
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 
 #include "data/ByteReader.h"
 #include "platform/win32/WideText.h"
+#include "platform/win32/Win32Api.h"
 
 namespace mascot {
 namespace {
@@ -63,6 +63,8 @@ bool Win32Audio::PlayFileNoStop(const std::string& name) {
     return ::sndPlaySoundW(wide.c_str(), SND_ASYNC | SND_NODEFAULT | SND_NOSTOP) != FALSE;
 }
 
-void Win32Audio::Stop() { ::sndPlaySoundW(nullptr, 0); }
+void Win32Audio::Stop() {
+    ::sndPlaySoundW(nullptr, 0);
+}
 
 }  // namespace mascot

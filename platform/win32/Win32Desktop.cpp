@@ -1,7 +1,7 @@
 #include "platform/win32/Win32Desktop.h"
 
-#include "platform/win32/Win32Window.h"
 #include "platform/win32/WideText.h"
+#include "platform/win32/Win32Window.h"
 
 namespace mascot {
 namespace {
@@ -15,14 +15,18 @@ constexpr int kClassNameChars = 260;
 
 }  // namespace
 
-HWND ToHwnd(WindowId window) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(window.Value())); }
+HWND ToHwnd(WindowId window) {
+    return reinterpret_cast<HWND>(static_cast<uintptr_t>(window.Value()));
+}
 
-WindowId ToWindowId(HWND hwnd) { return WindowId(reinterpret_cast<uintptr_t>(hwnd)); }
+WindowId ToWindowId(HWND hwnd) {
+    return WindowId(reinterpret_cast<uintptr_t>(hwnd));
+}
 
 Win32Desktop::Win32Desktop(HINSTANCE instance) : m_instance(instance) {
     if (HMODULE dwm = ::LoadLibraryW(L"dwmapi.dll"))
-        m_dwmGetWindowAttribute =
-            reinterpret_cast<DwmGetWindowAttributeFn>(reinterpret_cast<void*>(::GetProcAddress(dwm, "DwmGetWindowAttribute")));
+        m_dwmGetWindowAttribute = reinterpret_cast<DwmGetWindowAttributeFn>(
+            reinterpret_cast<void*>(::GetProcAddress(dwm, "DwmGetWindowAttribute")));
 }
 
 std::unique_ptr<Window> Win32Desktop::CreateMascotWindow(const WindowParams& params, WindowHandler& handler) {
@@ -32,11 +36,17 @@ std::unique_ptr<Window> Win32Desktop::CreateMascotWindow(const WindowParams& par
     return window;
 }
 
-HWND Win32Desktop::MainWindow() const { return ::IsWindow(m_mainWindow) ? m_mainWindow : nullptr; }
+HWND Win32Desktop::MainWindow() const {
+    return ::IsWindow(m_mainWindow) ? m_mainWindow : nullptr;
+}
 
-WindowId Win32Desktop::ForegroundWindow() { return ToWindowId(::GetForegroundWindow()); }
+WindowId Win32Desktop::ForegroundWindow() {
+    return ToWindowId(::GetForegroundWindow());
+}
 
-WindowId Win32Desktop::Taskbar() { return ToWindowId(::FindWindowW(kTaskbarClass, nullptr)); }
+WindowId Win32Desktop::Taskbar() {
+    return ToWindowId(::FindWindowW(kTaskbarClass, nullptr));
+}
 
 // Current Windows draws a window smaller than its window rectangle: the resize border around it
 // is invisible. The window manager's frame bounds are what the user sees, so the mascot sits on
@@ -94,7 +104,9 @@ bool Win32Desktop::IsWindowVisible(WindowId window) {
     return hwnd && ::IsWindowVisible(hwnd);
 }
 
-WindowId Win32Desktop::TopWindow() { return ToWindowId(::GetTopWindow(nullptr)); }
+WindowId Win32Desktop::TopWindow() {
+    return ToWindowId(::GetTopWindow(nullptr));
+}
 
 WindowId Win32Desktop::NextWindowBelow(WindowId window) {
     HWND hwnd = ToHwnd(window);

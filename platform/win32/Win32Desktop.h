@@ -1,9 +1,8 @@
 // The other windows of a Windows desktop, as the mascot sees them.
 #pragma once
 
-#include "platform/win32/Win32Api.h"
-
 #include "platform/Desktop.h"
+#include "platform/win32/Win32Api.h"
 
 namespace mascot {
 

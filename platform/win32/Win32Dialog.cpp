@@ -1,7 +1,5 @@
 #include "platform/win32/Win32Dialog.h"
 
-#include "platform/win32/Win32Api.h"
-
 #include <commctrl.h>
 
 #include <algorithm>
@@ -10,6 +8,7 @@
 #include <string>
 
 #include "platform/win32/WideText.h"
+#include "platform/win32/Win32Api.h"
 
 namespace mascot::win32 {
 namespace {
@@ -36,7 +35,8 @@ public:
         AlignDword();
         std::vector<uint32_t> out(m_words.size() / 2);
         for (size_t i = 0; i < out.size(); ++i)
-            out[i] = static_cast<uint32_t>(m_words[2 * i]) | (static_cast<uint32_t>(m_words[2 * i + 1]) << 16);
+            out[i] =
+                static_cast<uint32_t>(m_words[2 * i]) | (static_cast<uint32_t>(m_words[2 * i + 1]) << 16);
         return out;
     }
 
@@ -51,16 +51,25 @@ struct ControlClass {
 
 ControlClass ClassOf(const ControlTemplate& c) {
     switch (c.kind) {
-        case ControlKind::DefPushButton: return {L"BUTTON", BS_DEFPUSHBUTTON};
-        case ControlKind::PushButton: return {L"BUTTON", BS_PUSHBUTTON};
-        case ControlKind::GroupBox: return {L"BUTTON", BS_GROUPBOX};
-        case ControlKind::AutoCheckBox: return {L"BUTTON", BS_AUTOCHECKBOX};
-        case ControlKind::AutoRadioButton: return {L"BUTTON", BS_AUTORADIOBUTTON};
-        case ControlKind::Trackbar: return {TRACKBAR_CLASSW, c.autoTicks ? DWORD{TBS_AUTOTICKS} : 0};
+        case ControlKind::DefPushButton:
+            return {L"BUTTON", BS_DEFPUSHBUTTON};
+        case ControlKind::PushButton:
+            return {L"BUTTON", BS_PUSHBUTTON};
+        case ControlKind::GroupBox:
+            return {L"BUTTON", BS_GROUPBOX};
+        case ControlKind::AutoCheckBox:
+            return {L"BUTTON", BS_AUTOCHECKBOX};
+        case ControlKind::AutoRadioButton:
+            return {L"BUTTON", BS_AUTORADIOBUTTON};
+        case ControlKind::Trackbar:
+            return {TRACKBAR_CLASSW, c.autoTicks ? DWORD{TBS_AUTOTICKS} : 0};
         case ControlKind::Edit:
-            return {L"EDIT", DWORD{ES_LEFT} | (c.border ? DWORD{WS_BORDER} : 0) | (c.autoHScroll ? DWORD{ES_AUTOHSCROLL} : 0)};
-        case ControlKind::Icon: return {L"STATIC", SS_ICON};
-        case ControlKind::Static: break;
+            return {L"EDIT", DWORD{ES_LEFT} | (c.border ? DWORD{WS_BORDER} : 0) |
+                                 (c.autoHScroll ? DWORD{ES_AUTOHSCROLL} : 0)};
+        case ControlKind::Icon:
+            return {L"STATIC", SS_ICON};
+        case ControlKind::Static:
+            break;
     }
     DWORD align = c.align == TextAlign::Center ? SS_CENTER : c.align == TextAlign::Right ? SS_RIGHT : SS_LEFT;
     return {L"STATIC", align | (c.noPrefix ? SS_NOPREFIX : 0)};
@@ -74,7 +83,7 @@ void WriteControl(TemplateWriter& out, const ControlTemplate& c) {
     style |= c.tabStop ? WS_TABSTOP : 0;
     style |= c.group ? WS_GROUP : 0;
     out.AlignDword();
-    out.Dword(0);                                   // help id
+    out.Dword(0);                                    // help id
     out.Dword(c.staticEdge ? WS_EX_STATICEDGE : 0);  // extended style
     out.Dword(style);
     out.Short(c.rect.left);
@@ -220,8 +229,11 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
                                  ::GetDlgCtrlID(reinterpret_cast<HWND>(lParam)));
             return TRUE;
         // Gone without the model's word (its owner was destroyed): nothing more reaches it.
-        case WM_DESTROY: run->controls.reset(); return FALSE;
-        default: return FALSE;
+        case WM_DESTROY:
+            run->controls.reset();
+            return FALSE;
+        default:
+            return FALSE;
     }
 }
 
@@ -231,8 +243,8 @@ int RunModelDialog(HINSTANCE instance, HWND owner, DialogModel& model) {
     const std::vector<uint32_t> bytes = BuildDialogTemplate(model.Template());
     DialogRun run{model, nullptr};
     const INT_PTR result =
-        ::DialogBoxIndirectParamW(instance, reinterpret_cast<LPCDLGTEMPLATEW>(bytes.data()), owner, &DialogProc,
-                                  reinterpret_cast<LPARAM>(&run));
+        ::DialogBoxIndirectParamW(instance, reinterpret_cast<LPCDLGTEMPLATEW>(bytes.data()), owner,
+                                  &DialogProc, reinterpret_cast<LPARAM>(&run));
     // A dialog destroyed with its owner ends with 0 or -1, which no model passes.
     if (result <= 0 || (owner && !::IsWindow(owner)))
         return kIdCancel;

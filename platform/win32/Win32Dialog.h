@@ -2,12 +2,11 @@
 // templates and run with DialogBoxIndirectParamW; the model does the data exchange.
 #pragma once
 
-#include "platform/win32/Win32Api.h"
-
 #include <cstdint>
 #include <vector>
 
 #include "platform/Dialog.h"
+#include "platform/win32/Win32Api.h"
 
 namespace mascot::win32 {
 

@@ -1,10 +1,9 @@
 #include "platform/win32/Win32FileSystem.h"
 
-#include "platform/win32/Win32Api.h"
-
 #include <algorithm>
 
 #include "platform/win32/WideText.h"
+#include "platform/win32/Win32Api.h"
 
 namespace mascot {
 namespace {
@@ -102,7 +101,8 @@ HANDLE OpenLocked(const std::wstring& path) {
     if (h == INVALID_HANDLE_VALUE)
         return h;
     OVERLAPPED whole{};
-    if (::GetFileType(h) != FILE_TYPE_DISK || !::LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole)) {
+    if (::GetFileType(h) != FILE_TYPE_DISK ||
+        !::LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole)) {
         ::CloseHandle(h);
         return INVALID_HANDLE_VALUE;
     }

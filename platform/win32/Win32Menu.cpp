@@ -41,7 +41,8 @@ bool AppendItems(HMENU menu, const std::vector<MenuItem>& items, int depth) {
                     return false;
                 AppendItems(sub, item.submenu, depth + 1);
                 // The parent owns the submenu once it is appended.
-                if (!::AppendMenuW(menu, ItemFlags(item) | MF_POPUP, reinterpret_cast<UINT_PTR>(sub), text.c_str()))
+                if (!::AppendMenuW(menu, ItemFlags(item) | MF_POPUP, reinterpret_cast<UINT_PTR>(sub),
+                                   text.c_str()))
                     ::DestroyMenu(sub);
                 break;
             }

@@ -1,12 +1,11 @@
 // The core's Menu as a Win32 popup menu.
 #pragma once
 
-#include "platform/win32/Win32Api.h"
-
 #include <memory>
 #include <type_traits>
 
 #include "platform/Menu.h"
+#include "platform/win32/Win32Api.h"
 
 namespace mascot::win32 {
 

@@ -7,7 +7,9 @@
 
 namespace mascot {
 
-uint32_t Win32Clock::TickCount() { return ::GetTickCount(); }
+uint32_t Win32Clock::TickCount() {
+    return ::GetTickCount();
+}
 
 LocalTime Win32Clock::Now() {
     SYSTEMTIME t{};
@@ -25,7 +27,8 @@ bool Win32Launcher::Launch(const std::string& commandLine) {
     startup.wShowWindow = SW_SHOW;
     PROCESS_INFORMATION process{};
     // CreateProcessW may write into the command line: it gets its own copy with a terminator.
-    if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                          &process))
         return false;
     ::CloseHandle(process.hThread);
     ::CloseHandle(process.hProcess);
@@ -58,7 +61,8 @@ bool Win32ProfileFile::WriteInt(const std::string& section, const std::string& k
     if (dot != std::string::npos)
         name.erase(dot);
     name += ".INI";
-    return ::WritePrivateProfileStringA(section.c_str(), key.c_str(), std::to_string(value).c_str(), name.c_str());
+    return ::WritePrivateProfileStringA(section.c_str(), key.c_str(), std::to_string(value).c_str(),
+                                        name.c_str());
 }
 
 std::string Win32ProgramInfo::ExecutablePath() {

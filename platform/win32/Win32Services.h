@@ -2,14 +2,13 @@
 // profile file, the program's own path and the event loop.
 #pragma once
 
-#include "platform/win32/Win32Api.h"
-
 #include "platform/Clock.h"
 #include "platform/EventLoop.h"
 #include "platform/Launcher.h"
 #include "platform/ProfileFile.h"
 #include "platform/ProgramInfo.h"
 #include "platform/Resources.h"
+#include "platform/win32/Win32Api.h"
 
 namespace mascot {
 

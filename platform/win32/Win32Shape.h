@@ -2,7 +2,6 @@
 #pragma once
 
 #include "platform/win32/Win32Api.h"
-
 #include "render/Region.h"
 
 namespace mascot::win32 {

@@ -1,11 +1,10 @@
 #include "platform/win32/Win32Text.h"
 
-#include "platform/win32/Win32Api.h"
-
 #include <algorithm>
 #include <cstring>
 
 #include "platform/win32/WideText.h"
+#include "platform/win32/Win32Api.h"
 #include "render/Surface.h"
 
 namespace mascot {
@@ -68,9 +67,9 @@ private:
 
 std::unique_ptr<Font> Win32TextRenderer::CreateFont(const FontSpec& spec) {
     const std::wstring face = win32::SjisToWide(spec.face).substr(0, LF_FACESIZE - 1);
-    HFONT handle = ::CreateFontW(-spec.pixelHeight, 0, 0, 0, spec.weight, spec.italic, FALSE, FALSE, spec.charset,
-                                 OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                                 face.c_str());
+    HFONT handle = ::CreateFontW(-spec.pixelHeight, 0, 0, 0, spec.weight, spec.italic, FALSE, FALSE,
+                                 spec.charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                 DEFAULT_PITCH | FF_DONTCARE, face.c_str());
     // Never null for the core: a font the system refused draws with the context's own font.
     return std::make_unique<Win32Font>(handle);
 }

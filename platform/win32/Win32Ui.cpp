@@ -4,18 +4,21 @@
 
 #include <vector>
 
+#include "platform/win32/WideText.h"
 #include "platform/win32/Win32Desktop.h"
 #include "platform/win32/Win32Dialog.h"
-#include "platform/win32/WideText.h"
 
 namespace mascot {
 namespace {
 
 UINT IconFlag(MessageBoxIcon icon) {
     switch (icon) {
-        case MessageBoxIcon::Exclamation: return MB_ICONEXCLAMATION;
-        case MessageBoxIcon::Information: return MB_ICONINFORMATION;
-        case MessageBoxIcon::None: break;
+        case MessageBoxIcon::Exclamation:
+            return MB_ICONEXCLAMATION;
+        case MessageBoxIcon::Information:
+            return MB_ICONINFORMATION;
+        case MessageBoxIcon::None:
+            break;
     }
     return 0;
 }
@@ -34,15 +37,19 @@ std::wstring FilterList(const std::string& filter) {
 
 }  // namespace
 
-MessageBoxResult Win32Ui::MessageBox(const std::string& text, const std::string& caption, MessageBoxButtons buttons,
-                                     MessageBoxIcon icon) {
+MessageBoxResult Win32Ui::MessageBox(const std::string& text, const std::string& caption,
+                                     MessageBoxButtons buttons, MessageBoxIcon icon) {
     const UINT type = (buttons == MessageBoxButtons::YesNo ? MB_YESNO : MB_OK) | IconFlag(icon);
-    switch (::MessageBoxW(m_desktop.MainWindow(), win32::SjisToWide(text).c_str(), win32::SjisToWide(caption).c_str(),
-                          type)) {
-        case IDOK: return MessageBoxResult::Ok;
-        case IDYES: return MessageBoxResult::Yes;
-        case IDNO: return MessageBoxResult::No;
-        default: return MessageBoxResult::Cancel;
+    switch (::MessageBoxW(m_desktop.MainWindow(), win32::SjisToWide(text).c_str(),
+                          win32::SjisToWide(caption).c_str(), type)) {
+        case IDOK:
+            return MessageBoxResult::Ok;
+        case IDYES:
+            return MessageBoxResult::Yes;
+        case IDNO:
+            return MessageBoxResult::No;
+        default:
+            return MessageBoxResult::Cancel;
     }
 }
 

@@ -2,9 +2,8 @@
 // that it gets no mouse input while they are open and takes them with it when it is destroyed.
 #pragma once
 
-#include "platform/win32/Win32Api.h"
-
 #include "platform/Ui.h"
+#include "platform/win32/Win32Api.h"
 
 namespace mascot {
 
@@ -14,8 +13,8 @@ class Win32Ui final : public Ui {
 public:
     Win32Ui(HINSTANCE instance, Win32Desktop& desktop) : m_instance(instance), m_desktop(desktop) {}
 
-    MessageBoxResult MessageBox(const std::string& text, const std::string& caption, MessageBoxButtons buttons,
-                                MessageBoxIcon icon) override;
+    MessageBoxResult MessageBox(const std::string& text, const std::string& caption,
+                                MessageBoxButtons buttons, MessageBoxIcon icon) override;
     int RunDialog(DialogModel& model) override;
     std::optional<std::string> ChooseOpenFile(const OpenFileRequest& request) override;
 

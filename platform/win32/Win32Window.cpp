@@ -6,9 +6,9 @@
 
 #include "platform/Desktop.h"
 #include "platform/Messages.h"
+#include "platform/win32/WideText.h"
 #include "platform/win32/Win32Menu.h"
 #include "platform/win32/Win32Shape.h"
-#include "platform/win32/WideText.h"
 #include "render/Palette.h"
 #include "render/Surface.h"
 
@@ -39,7 +39,9 @@ bool RegisterMascotClass(HINSTANCE instance, const std::wstring& name) {
     return ::RegisterClassExW(&wc) != 0;
 }
 
-Point PointFrom(LPARAM lParam) { return Point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
+Point PointFrom(LPARAM lParam) {
+    return Point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+}
 
 // Selects the mascot palette as a background palette and realises it, on displays that have
 // palettes; true-colour displays need nothing. Returns the palette to delete afterwards.
@@ -71,9 +73,9 @@ std::unique_ptr<Win32Window> Win32Window::Create(HINSTANCE instance, const Windo
         return nullptr;
     std::unique_ptr<Win32Window> window(new Win32Window(handler, params.mainWindow));
     const Rect& r = params.rect;
-    HWND hwnd = ::CreateWindowExW(WS_EX_TOOLWINDOW, className.c_str(), win32::SjisToWide(params.title).c_str(),
-                                  WS_POPUP, r.left, r.top, r.Width(), r.Height(), nullptr, nullptr, instance,
-                                  nullptr);
+    HWND hwnd = ::CreateWindowExW(WS_EX_TOOLWINDOW, className.c_str(),
+                                  win32::SjisToWide(params.title).c_str(), WS_POPUP, r.left, r.top, r.Width(),
+                                  r.Height(), nullptr, nullptr, instance, nullptr);
     if (!hwnd)
         return nullptr;
     window->m_hwnd = hwnd;
@@ -110,25 +112,52 @@ LRESULT Win32Window::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
             ::EndPaint(hwnd, &ps);
             return 0;
         }
-        case WM_ERASEBKGND: return 1;
-        case WM_TIMER: m_handler.OnTimer(static_cast<uint32_t>(wParam)); return 0;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_TIMER:
+            m_handler.OnTimer(static_cast<uint32_t>(wParam));
+            return 0;
         // A click leaves the user's window active: the mascot follows the window the user works
         // in, and would lose it if a click made the mascot itself the foreground window.
-        case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
-        case WM_LBUTTONDOWN: m_handler.OnLButtonDown(PointFrom(lParam)); return 0;
-        case WM_LBUTTONDBLCLK: m_handler.OnLButtonDblClk(PointFrom(lParam)); return 0;
-        case WM_MOUSEMOVE: m_handler.OnMouseMove(PointFrom(lParam)); return 0;
-        case WM_LBUTTONUP: m_handler.OnLButtonUp(PointFrom(lParam)); return 0;
-        case WM_RBUTTONDOWN: m_handler.OnRButtonDown(PointFrom(lParam)); return 0;
-        case WM_COMMAND: m_handler.OnCommand(LOWORD(wParam)); return 0;
-        case WM_CLOSE: m_handler.OnClose(); return 0;
-        case WM_QUERYENDSESSION: return m_handler.OnQueryEndSession() ? TRUE : FALSE;
-        case WM_ENDSESSION: m_handler.OnEndSession(wParam != 0); return 0;
-        case kWin32MascotTrack: m_handler.OnMascotTrack(); return 0;
+        case WM_MOUSEACTIVATE:
+            return MA_NOACTIVATE;
+        case WM_LBUTTONDOWN:
+            m_handler.OnLButtonDown(PointFrom(lParam));
+            return 0;
+        case WM_LBUTTONDBLCLK:
+            m_handler.OnLButtonDblClk(PointFrom(lParam));
+            return 0;
+        case WM_MOUSEMOVE:
+            m_handler.OnMouseMove(PointFrom(lParam));
+            return 0;
+        case WM_LBUTTONUP:
+            m_handler.OnLButtonUp(PointFrom(lParam));
+            return 0;
+        case WM_RBUTTONDOWN:
+            m_handler.OnRButtonDown(PointFrom(lParam));
+            return 0;
+        case WM_COMMAND:
+            m_handler.OnCommand(LOWORD(wParam));
+            return 0;
+        case WM_CLOSE:
+            m_handler.OnClose();
+            return 0;
+        case WM_QUERYENDSESSION:
+            return m_handler.OnQueryEndSession() ? TRUE : FALSE;
+        case WM_ENDSESSION:
+            m_handler.OnEndSession(wParam != 0);
+            return 0;
+        case kWin32MascotTrack:
+            m_handler.OnMascotTrack();
+            return 0;
         // The client area is the whole window: a popup without frame has no other.
-        case WM_NCCALCSIZE: return 0;
-        case WM_NCDESTROY: OnDestroyed(); return 0;
-        default: return ::DefWindowProcW(hwnd, message, wParam, lParam);
+        case WM_NCCALCSIZE:
+            return 0;
+        case WM_NCDESTROY:
+            OnDestroyed();
+            return 0;
+        default:
+            return ::DefWindowProcW(hwnd, message, wParam, lParam);
     }
 }
 
@@ -152,7 +181,9 @@ void Win32Window::KillTimer(uint32_t id) {
         ::KillTimer(m_hwnd, id);
 }
 
-bool Win32Window::IsVisible() const { return m_hwnd && ::IsWindowVisible(m_hwnd); }
+bool Win32Window::IsVisible() const {
+    return m_hwnd && ::IsWindowVisible(m_hwnd);
+}
 
 void Win32Window::Hide() {
     if (m_hwnd)
@@ -212,9 +243,9 @@ void Win32Window::Present(const Surface& backBuffer, const Palette* palette) {
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    ::SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(backBuffer.Width()), static_cast<DWORD>(backBuffer.Height()),
-                        0, 0, 0, static_cast<UINT>(backBuffer.Height()), backBuffer.Pixels().data(), &info,
-                        DIB_RGB_COLORS);
+    ::SetDIBitsToDevice(
+        dc, 0, 0, static_cast<DWORD>(backBuffer.Width()), static_cast<DWORD>(backBuffer.Height()), 0, 0, 0,
+        static_cast<UINT>(backBuffer.Height()), backBuffer.Pixels().data(), &info, DIB_RGB_COLORS);
     if (realised) {
         ::SelectPalette(dc, static_cast<HPALETTE>(::GetStockObject(DEFAULT_PALETTE)), TRUE);
         ::DeleteObject(realised);
@@ -224,7 +255,8 @@ void Win32Window::Present(const Surface& backBuffer, const Palette* palette) {
 }
 
 void Win32Window::RunMoveLoop(Point start) {
-    if (!m_hwnd || !(::GetAsyncKeyState(::GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON) & 0x8000))
+    if (!m_hwnd ||
+        !(::GetAsyncKeyState(::GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON) & 0x8000))
         return;
     POINT screen{start.x, start.y};
     ::ClientToScreen(m_hwnd, &screen);
@@ -245,8 +277,8 @@ void Win32Window::TrackPopupMenu(const Menu& menu, Point screen) {
     const HWND previous = ::GetForegroundWindow();
     ::SetForegroundWindow(m_hwnd);
     m_menuOpen = true;
-    ::TrackPopupMenu(popup.get(), TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN, screen.x, screen.y, 0, m_hwnd,
-                     nullptr);
+    ::TrackPopupMenu(popup.get(), TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN, screen.x, screen.y, 0,
+                     m_hwnd, nullptr);
     m_menuOpen = false;
     if (!m_hwnd)
         return;

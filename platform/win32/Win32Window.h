@@ -3,12 +3,11 @@
 // messages into WindowHandler calls.
 #pragma once
 
-#include "platform/win32/Win32Api.h"
-
 #include <memory>
 
 #include "platform/Window.h"
 #include "platform/WindowHandler.h"
+#include "platform/win32/Win32Api.h"
 
 namespace mascot {
 

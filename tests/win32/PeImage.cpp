@@ -97,8 +97,8 @@ std::optional<PeInfo> ReadPeInfo(std::span<const uint8_t> image) {
     return layout->info;
 }
 
-std::optional<std::span<const uint8_t>> FindPeResource(std::span<const uint8_t> image, const std::string& type,
-                                                       uint16_t id) {
+std::optional<std::span<const uint8_t>> FindPeResource(std::span<const uint8_t> image,
+                                                       const std::string& type, uint16_t id) {
     auto layout = ReadLayout(image);
     const auto base = layout ? FileOffset(*layout, layout->resourceRva) : std::nullopt;
     if (!base)

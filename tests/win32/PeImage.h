@@ -11,9 +11,9 @@
 namespace mascot::petest {
 
 struct PeInfo {
-    uint16_t machine = 0;    // 0x14C i386, 0x8664 x86-64
-    uint16_t magic = 0;      // 0x10B PE32, 0x20B PE32+
-    uint16_t subsystem = 0;  // 2 Windows GUI, 3 console
+    uint16_t machine = 0;              // 0x14C i386, 0x8664 x86-64
+    uint16_t magic = 0;                // 0x10B PE32, 0x20B PE32+
+    uint16_t subsystem = 0;            // 2 Windows GUI, 3 console
     std::vector<std::string> imports;  // DLL names as stored
 };
 
@@ -21,7 +21,7 @@ std::optional<PeInfo> ReadPeInfo(std::span<const uint8_t> image);
 
 // The bytes of resource `type` (a name such as "KQ32", or "#N" for numeric type N) with
 // numeric id `id`, first language; nothing when absent or out of bounds.
-std::optional<std::span<const uint8_t>> FindPeResource(std::span<const uint8_t> image, const std::string& type,
-                                                       uint16_t id);
+std::optional<std::span<const uint8_t>> FindPeResource(std::span<const uint8_t> image,
+                                                       const std::string& type, uint16_t id);
 
 }  // namespace mascot::petest

@@ -93,7 +93,9 @@ TEST_P(ProgramImageTest, CarriesItsCharacterTitleIconAndManifestAsResources) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, ProgramImageTest, testing::ValuesIn(kBuilds),
-                         [](const testing::TestParamInfo<Build>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Build>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace mascot::petest

@@ -84,8 +84,9 @@ int Run(std::span<const std::string> args) {
     sim.desktop.RunFor(kSettleMs);
     const auto* window = static_cast<const SimWindow*>(frame->GetWindow());
     const Surface picture = *frame->BackBuffer();
-    const Region shape = window && window->Shape() ? *window->Shape()
-                                                   : Region::FromRect(Rect{0, 0, picture.Width(), picture.Height()});
+    const Region shape = window && window->Shape()
+                             ? *window->Shape()
+                             : Region::FromRect(Rect{0, 0, picture.Width(), picture.Height()});
     app.DeleteMainWindow();
     app.ExitInstance();
     if (!WriteBinaryFile(args[1], WriteIcon(picture, shape, kSizes), error)) {

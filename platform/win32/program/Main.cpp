@@ -1,11 +1,10 @@
 // The composition root of the Windows program: one character's mascot on the desktop. Every
 // port is wired here once; the character's data, icon and title are the program's resources.
-#include "platform/win32/Win32Api.h"
-
 #include <commctrl.h>
 
 #include "app/MascotApp.h"
 #include "platform/Platform.h"
+#include "platform/win32/Win32Api.h"
 #include "platform/win32/Win32Audio.h"
 #include "platform/win32/Win32Desktop.h"
 #include "platform/win32/Win32FileSystem.h"
@@ -29,7 +28,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     mascot::Win32ProfileFile profile;
     mascot::Win32FileSystem files;
     mascot::Win32ProgramInfo program;
-    mascot::Platform ports{desktop, loop, ui, audio, text, clock, launcher, resources, profile, files, program};
+    mascot::Platform ports{desktop,  loop,      ui,      audio, text,   clock,
+                           launcher, resources, profile, files, program};
 
     mascot::AppConfig config;
     config.characterTag = MASCOT_CHARACTER_TAG;

@@ -23,13 +23,17 @@ namespace {
 std::string Utf8(const std::wstring& wide) {
     if (wide.empty())
         return {};
-    const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                      nullptr, nullptr);
     std::string out(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr, nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr,
+                        nullptr);
     return out;
 }
 
-HWND ParseHwnd(const wchar_t* text) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(std::wcstoull(text, nullptr, 0))); }
+HWND ParseHwnd(const wchar_t* text) {
+    return reinterpret_cast<HWND>(static_cast<uintptr_t>(std::wcstoull(text, nullptr, 0)));
+}
 
 std::wstring Title(HWND hwnd) {
     wchar_t buffer[1024] = {};
@@ -47,7 +51,8 @@ int Windows() {
     for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) {
         RECT r{};
         GetWindowRect(h, &r);
-        std::printf("%llu\t%d\t%ld %ld %ld %ld\t%s\t%s\n", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(h)),
+        std::printf("%llu\t%d\t%ld %ld %ld %ld\t%s\t%s\n",
+                    static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(h)),
                     IsWindowVisible(h) ? 1 : 0, r.left, r.top, r.right, r.bottom, Utf8(ClassOf(h)).c_str(),
                     Utf8(Title(h)).c_str());
     }
@@ -99,8 +104,10 @@ void PrintMenu(HMENU menu, int depth) {
         info.dwTypeData = text;
         info.cch = 511;
         GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info);
-        std::printf("%*s%u\t%s%s%s%s\t%s\n", depth * 2, "", info.wID, (info.fType & MFT_SEPARATOR) ? "separator " : "",
-                    (info.fType & MFT_MENUBARBREAK) ? "barbreak " : "", (info.fState & MFS_CHECKED) ? "checked " : "",
+        std::printf("%*s%u\t%s%s%s%s\t%s\n", depth * 2, "", info.wID,
+                    (info.fType & MFT_SEPARATOR) ? "separator " : "",
+                    (info.fType & MFT_MENUBARBREAK) ? "barbreak " : "",
+                    (info.fState & MFS_CHECKED) ? "checked " : "",
                     (info.fState & MFS_GRAYED) ? "grayed " : "", Utf8(text).c_str());
         if (info.hSubMenu)
             PrintMenu(info.hSubMenu, depth + 1);
@@ -141,11 +148,14 @@ int wmain(int argc, wchar_t** argv) {
         return PostMessageW(ParseHwnd(arg(2)), WM_CLOSE, 0, 0) ? 0 : 1;
     if (command == L"move")
         return SetWindowPos(ParseHwnd(arg(2)), nullptr, _wtoi(arg(3)), _wtoi(arg(4)), 0, 0,
-                            SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE) ? 0 : 1;
+                            SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE)
+                   ? 0
+                   : 1;
     if (command == L"foreground") {
         if (argc > 2)
             SetForegroundWindow(ParseHwnd(arg(2)));
-        std::printf("%llu\n", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(GetForegroundWindow())));
+        std::printf("%llu\n",
+                    static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(GetForegroundWindow())));
         return 0;
     }
     if (command == L"rclick" || command == L"lclick") {
@@ -158,6 +168,8 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (command == L"menus")
         return Menus();
-    std::fprintf(stderr, "usage: probe windows|region|track|command|close|move|foreground|rclick|lclick|key|menus ...\n");
+    std::fprintf(
+        stderr,
+        "usage: probe windows|region|track|command|close|move|foreground|rclick|lclick|key|menus ...\n");
     return 64;
 }
