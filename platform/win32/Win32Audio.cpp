@@ -1,7 +1,5 @@
 #include "platform/win32/Win32Audio.h"
 
-#include <mmsystem.h>
-
 #include <algorithm>
 #include <string_view>
 

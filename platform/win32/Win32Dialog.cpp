@@ -1,7 +1,5 @@
 #include "platform/win32/Win32Dialog.h"
 
-#include <commctrl.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <memory>

@@ -1,10 +1,9 @@
 #include "platform/win32/Win32Ui.h"
 
-#include <commdlg.h>
-
 #include <vector>
 
 #include "platform/win32/WideText.h"
+#include "platform/win32/Win32Api.h"
 #include "platform/win32/Win32Desktop.h"
 #include "platform/win32/Win32Dialog.h"
 

@@ -1,12 +1,11 @@
 #include "platform/win32/Win32Window.h"
 
-#include <windowsx.h>
-
 #include <vector>
 
 #include "platform/Desktop.h"
 #include "platform/Messages.h"
 #include "platform/win32/WideText.h"
+#include "platform/win32/Win32Api.h"
 #include "platform/win32/Win32Menu.h"
 #include "platform/win32/Win32Shape.h"
 #include "render/Palette.h"

@@ -2,6 +2,7 @@
 // cannot run on the test machines) and what the 64-bit test build carries the same way.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -33,15 +34,23 @@ const Build kBuilds[] = {
 
 // The system's own DLLs; a program that needs anything else (the compiler's runtime DLLs, say)
 // does not start on a plain Windows.
-const std::set<std::string> kSystemDlls = {"ADVAPI32.dll", "COMCTL32.dll", "comdlg32.dll", "GDI32.dll",
-                                           "KERNEL32.dll", "msvcrt.dll",   "USER32.dll",   "WINMM.dll"};
+// Names compare without case, as Windows compares them.
+const std::set<std::string> kSystemDlls = {"ADVAPI32.DLL", "COMCTL32.DLL", "COMDLG32.DLL", "GDI32.DLL",
+                                           "KERNEL32.DLL", "MSVCRT.DLL",   "USER32.DLL",   "WINMM.DLL"};
+
+std::string Upper(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
 
 struct Program {
     const char* exe;
     const char* character;
 };
 // The default character and one other, so that both kinds of program name are covered.
-const Program kPrograms[] = {{"mascot.exe", MASCOT_DEFAULT_CHARACTER}, {"mascot-demo.exe", "demo"}};
+const Program kPrograms[] = {{"mascot.exe", MASCOT_DEFAULT_CHARACTER},
+                             {"mascot-" MASCOT_OTHER_CHARACTER ".exe", MASCOT_OTHER_CHARACTER}};
 
 class ProgramImageTest : public testing::TestWithParam<Build> {};
 
@@ -57,7 +66,7 @@ TEST_P(ProgramImageTest, IsAGuiProgramOfItsArchitectureThatNeedsOnlySystemDlls) 
         EXPECT_EQ(info->subsystem, 2);  // Windows GUI: no console window opens with it
         EXPECT_FALSE(info->imports.empty());
         for (const std::string& dll : info->imports)
-            EXPECT_TRUE(kSystemDlls.contains(dll)) << dll << " is not part of Windows";
+            EXPECT_TRUE(kSystemDlls.contains(Upper(dll))) << dll << " is not part of Windows";
     }
 }
 

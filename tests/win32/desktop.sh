@@ -5,12 +5,14 @@
 # re-track message, shows its menu in Japanese and gives the foreground back when the menu
 # closes, sits on the taskbar with "Fixed" 1, and close-all ends two mascots of different builds,
 # each saving its settings.
-#   desktop.sh BIN_DIR KQTOOL CONTAINER
+#   desktop.sh BIN_DIR KQTOOL CONTAINER OTHER_PROGRAM
+# CONTAINER is what mascot.exe carries; OTHER_PROGRAM another character's program.
 set -euo pipefail
 [[ -n ${MASCOT_WIN32_TRACE:-} ]] && set -x
 bin=$1
 kqtool=$2
 container=$3
+other=$4
 
 work=$(mktemp -d /tmp/mascot-win32-XXXXXX)
 app=$work/app
@@ -121,7 +123,7 @@ want=$(expected "$np" "$taskbar" 1)
 [[ "$ml $mt" == "$want" ]] && pass "on the taskbar $taskbar at $ml,$mt" || fail "Fixed 1: at $ml,$mt, kqtool says $want"
 
 # --- Close-all ends two mascots of different builds, and both save.
-start mascot-demo.exe
+start "$other"
 wait_for 30 visible_mascots 2 || fail "the second mascot did not show"
 rm -f "$app/savedata.dat"
 probe command "$mascot" 32802

@@ -1,7 +1,5 @@
 // The composition root of the Windows program: one character's mascot on the desktop. Every
 // port is wired here once; the character's data, icon and title are the program's resources.
-#include <commctrl.h>
-
 #include "app/MascotApp.h"
 #include "platform/Platform.h"
 #include "platform/win32/Win32Api.h"
