@@ -34,6 +34,13 @@ packages=(
     imagemagick
     fonts-ipafont-gothic
     fonts-ipafont-mincho
+    # The Windows program, cross-built with mingw-w64 and tested under Wine (64-bit Wine only:
+    # the 32-bit wine32:i386 breaks the wine wrapper on these machines).
+    g++-mingw-w64-i686
+    g++-mingw-w64-x86-64
+    binutils-mingw-w64
+    wine
+    wine64
 )
 
 missing=()

@@ -1,0 +1,89 @@
+#include "tools/common/IconWriter.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace mascot {
+namespace {
+
+void Put16(std::vector<uint8_t>& out, uint32_t v) {
+    out.push_back(static_cast<uint8_t>(v));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+void Put32(std::vector<uint8_t>& out, uint32_t v) {
+    Put16(out, v & 0xFFFF);
+    Put16(out, v >> 16);
+}
+
+// One icon image: a bitmap header of twice the height (colour and mask), the colour rows bottom
+// up as blue, green, red, alpha, then the 1-bit mask rows (set = transparent), each padded to
+// 32 bits.
+std::vector<uint8_t> IconImage(const Surface& frame, const Region& shape, const Rect& box, int32_t size) {
+    const int32_t side = std::max(box.Width(), box.Height());
+    const int32_t offsetX = (side - box.Width()) / 2;
+    const int32_t offsetY = (side - box.Height()) / 2;
+    // The source pixel under icon pixel (x, y), or nothing outside the shape.
+    auto source = [&](int32_t x, int32_t y) -> std::optional<uint32_t> {
+        if (side <= 0)
+            return std::nullopt;
+        const int32_t sx = box.left + static_cast<int32_t>(int64_t{x} * side / size) - offsetX;
+        const int32_t sy = box.top + static_cast<int32_t>(int64_t{y} * side / size) - offsetY;
+        if (!frame.Contains(sx, sy) || !shape.Contains(sx, sy))
+            return std::nullopt;
+        return frame.Pixel(sx, sy);
+    };
+    const uint32_t maskStride = static_cast<uint32_t>((size + 31) / 32 * 4);
+    std::vector<uint8_t> out;
+    Put32(out, 40);
+    Put32(out, static_cast<uint32_t>(size));
+    Put32(out, static_cast<uint32_t>(size * 2));
+    Put16(out, 1);
+    Put16(out, 32);
+    Put32(out, 0);  // uncompressed
+    Put32(out, static_cast<uint32_t>(size * size * 4) + maskStride * static_cast<uint32_t>(size));
+    for (int i = 0; i < 4; ++i)
+        Put32(out, 0);
+    for (int32_t y = size - 1; y >= 0; --y)
+        for (int32_t x = 0; x < size; ++x)
+            Put32(out, source(x, y) ? (*source(x, y) | 0xFF000000u) : 0);
+    for (int32_t y = size - 1; y >= 0; --y) {
+        std::vector<uint8_t> row(maskStride, 0);
+        for (int32_t x = 0; x < size; ++x)
+            if (!source(x, y))
+                row[static_cast<size_t>(x / 8)] |= static_cast<uint8_t>(0x80 >> (x % 8));
+        out.insert(out.end(), row.begin(), row.end());
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<uint8_t> WriteIcon(const Surface& frame, const Region& shape, std::span<const int32_t> sizes) {
+    const Rect box = shape.IsEmpty() ? Rect{} : shape.BoundingBox();
+    std::vector<std::vector<uint8_t>> images;
+    for (int32_t size : sizes)
+        images.push_back(IconImage(frame, shape, box, std::clamp(size, 1, 256)));
+    std::vector<uint8_t> out;
+    Put16(out, 0);
+    Put16(out, 1);  // an icon, not a cursor
+    Put16(out, static_cast<uint32_t>(images.size()));
+    uint32_t offset = static_cast<uint32_t>(6 + 16 * images.size());
+    for (size_t i = 0; i < images.size(); ++i) {
+        const int32_t size = std::clamp(sizes[i], 1, 256);
+        out.push_back(static_cast<uint8_t>(size == 256 ? 0 : size));
+        out.push_back(static_cast<uint8_t>(size == 256 ? 0 : size));
+        out.push_back(0);  // no colour table
+        out.push_back(0);
+        Put16(out, 1);   // planes
+        Put16(out, 32);  // bits per pixel
+        Put32(out, static_cast<uint32_t>(images[i].size()));
+        Put32(out, offset);
+        offset += static_cast<uint32_t>(images[i].size());
+    }
+    for (const auto& image : images)
+        out.insert(out.end(), image.begin(), image.end());
+    return out;
+}
+
+}  // namespace mascot
