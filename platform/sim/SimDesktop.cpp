@@ -132,12 +132,21 @@ void SimDesktop::ScheduleAt(uint64_t at, std::function<void()> action) {
     m_scheduled.push_back(Scheduled{std::max(at, Now()), m_sequence++, std::move(action)});
 }
 
+// Input reaches a mascot window only from the outer loop: while a menu, the move loop, a dialog
+// or a message box runs, that loop has the mouse, and a press meant for the mascot goes nowhere.
+SimWindow* SimDesktop::MouseTarget(WindowId window, Point client) {
+    SimWindow* mascot = InNestedLoop() ? nullptr : MascotWindow(window);
+    if (mascot) {
+        const Rect rect = mascot->ScreenRect();
+        m_cursor = Point{rect.left + client.x, rect.top + client.y};
+    }
+    return mascot;
+}
+
 void SimDesktop::LeftPress(WindowId window, Point client) {
-    SimWindow* mascot = MascotWindow(window);
+    SimWindow* mascot = MouseTarget(window, client);
     if (!mascot)
         return;
-    const Rect rect = mascot->ScreenRect();
-    m_cursor = Point{rect.left + client.x, rect.top + client.y};
     LastPress& last = m_lastPress[window.Value()];
     const bool doubleClick = last.valid && Now() - last.time <= kDoubleClickMs &&
                              std::abs(client.x - last.point.x) <= kDoubleClickSlop &&
@@ -154,27 +163,21 @@ void SimDesktop::LeftPress(WindowId window, Point client) {
 }
 
 void SimDesktop::MouseMove(WindowId window, Point client) {
-    if (SimWindow* mascot = MascotWindow(window)) {
-        const Rect rect = mascot->ScreenRect();
-        m_cursor = Point{rect.left + client.x, rect.top + client.y};
+    if (SimWindow* mascot = MouseTarget(window, client)) {
         m_log.Add({Now(), SimEvent::Kind::MouseMove, window, client.x, client.y, {}});
         mascot->Handler().OnMouseMove(client);
     }
 }
 
 void SimDesktop::LeftRelease(WindowId window, Point client) {
-    if (SimWindow* mascot = MascotWindow(window)) {
-        const Rect rect = mascot->ScreenRect();
-        m_cursor = Point{rect.left + client.x, rect.top + client.y};
+    if (SimWindow* mascot = MouseTarget(window, client)) {
         m_log.Add({Now(), SimEvent::Kind::LeftRelease, window, client.x, client.y, {}});
         mascot->Handler().OnLButtonUp(client);
     }
 }
 
 void SimDesktop::RightPress(WindowId window, Point client) {
-    if (SimWindow* mascot = MascotWindow(window)) {
-        const Rect rect = mascot->ScreenRect();
-        m_cursor = Point{rect.left + client.x, rect.top + client.y};
+    if (SimWindow* mascot = MouseTarget(window, client)) {
         m_log.Add({Now(), SimEvent::Kind::RightPress, window, client.x, client.y, {}});
         mascot->Handler().OnRButtonDown(client);
     }
@@ -275,14 +278,12 @@ bool SimDesktop::DeliverOne(uint64_t until) {
     return true;
 }
 
-bool SimDesktop::RunLoop(uint64_t until, WindowId owner) {
+void SimDesktop::RunLoop(uint64_t until, WindowId owner) {
     auto ended = [&] { return m_mainDestroyed || (owner && !Exists(owner)); };
     while (!ended() && DeliverOne(until)) {
     }
-    if (ended())
-        return false;
-    m_clock.AdvanceTo(until);
-    return true;
+    if (!ended())
+        m_clock.AdvanceTo(until);
 }
 
 void SimDesktop::RunUntil(uint64_t until) {
@@ -290,7 +291,9 @@ void SimDesktop::RunUntil(uint64_t until) {
 }
 
 void SimDesktop::RunNested(uint64_t ms, WindowId owner) {
+    ++m_nesting;
     RunLoop(Now() + ms, owner);
+    --m_nesting;
 }
 
 int SimDesktop::Run() {

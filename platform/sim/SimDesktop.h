@@ -81,7 +81,8 @@ public:
     // --- Scripted events ----------------------------------------------------------------------
     // Runs `action` at virtual time `at` (or now, if that has passed), as an input event.
     void ScheduleAt(uint64_t at, std::function<void()> action);
-    // Mouse input on a mascot window, at a client point; the cursor follows.
+    // Mouse input on a mascot window, at a client point; the cursor follows. Input while a
+    // nested loop runs is dropped: the menu, the move loop or the dialog has the mouse then.
     void LeftPress(WindowId window, Point client);
     void MouseMove(WindowId window, Point client);
     void LeftRelease(WindowId window, Point client);
@@ -119,6 +120,8 @@ public:
     int Run() override;
     void SetRunLimit(uint64_t until) { m_runLimit = until; }
     bool MainWindowDestroyed() const { return m_mainDestroyed; }
+    // Whether a nested loop (menu, move loop, dialog, message box) runs now.
+    bool InNestedLoop() const { return m_nesting > 0; }
 
     // --- Desktop ------------------------------------------------------------------------------
     std::unique_ptr<Window> CreateMascotWindow(const WindowParams& params, WindowHandler& handler) override;
@@ -182,11 +185,14 @@ private:
     const WindowRecord* Find(WindowId window) const;
     WindowId NewId();
     void Raise(WindowId window);
+    // The mascot window that mouse input at `client` reaches, with the cursor moved there; none
+    // while a nested loop runs.
+    SimWindow* MouseTarget(WindowId window, Point client);
     // A restack the program asked for, at once or after the restack delay.
     void RequestRaise(WindowId window);
-    // Runs the loop up to `until`; false when it ended early because the main window or
-    // `owner` was destroyed.
-    bool RunLoop(uint64_t until, WindowId owner);
+    // Runs the loop up to `until`, or until the main window or `owner` is destroyed; the clock
+    // stays at the time of that.
+    void RunLoop(uint64_t until, WindowId owner);
     bool DeliverOne(uint64_t until);
     void DeliverPosted();
     std::optional<uint64_t> NextDue() const;
@@ -209,6 +215,7 @@ private:
     uint64_t m_runLimit = 60'000;
     std::vector<SimScreen> m_screens{SimScreen{Rect{0, 0, 1280, 800}, Rect{0, 0, 1280, 800}}};
     uint64_t m_restackDelay = 0;
+    int m_nesting = 0;  // nested loops running
     int m_callsOnDestroyed = 0;
     // Double-click detection per window: the last press's time and place.
     struct LastPress {

@@ -27,7 +27,7 @@ struct SimEvent {
         Close,         // a close request reached `window`
         Destroy,
         Command,       // a = command id
-        MascotTrack,   // a = the result
+        MascotTrack,   // a re-track request from another process reached the window
         LeftPress,     // a = x, b = y, client
         DoubleClick,   // a = x, b = y, client
         MouseMove,     // a = x, b = y, client
@@ -35,7 +35,7 @@ struct SimEvent {
         RightPress,    // a = x, b = y, client
         BringToTop,
         EndSession,    // a = 1 when every window agreed to end
-        MessageBox,    // text = the message (Shift-JIS), a = the answer (MessageBoxResult)
+        MessageBox,    // closed; text = the message (Shift-JIS), a = the answer (MessageBoxResult)
         OpenFile,      // text = the chosen path, a = 1 when one was chosen
         Dialog,        // a = template id, b = the result
         Font,          // a = pixel height, b = weight, text = face

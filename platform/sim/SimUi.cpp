@@ -165,8 +165,10 @@ MessageBoxResult SimUi::MessageBox(const std::string& text, const std::string& c
         scripted = m_boxAnswers.front();
         m_boxAnswers.pop_front();
     }
-    // The box is open while the user thinks: timers and other processes' messages go on.
-    m_desktop.RunNested(scripted.afterMs);
+    // The box is open while the user thinks: timers and other processes' messages go on. One
+    // answered at once lets nothing through, so a run without such answers goes as it always has.
+    if (scripted.afterMs > 0)
+        m_desktop.RunNested(scripted.afterMs);
     const MessageBoxResult answer =
         m_desktop.MainWindowDestroyed() ? MessageBoxResult::Cancel : scripted.answer;
     m_boxes.push_back(SimMessageBox{text, caption, buttons, icon, answer});

@@ -228,6 +228,16 @@ TEST_F(KqtoolRunTest, APressOnAHiddenMascotDoesNothingAndSaysSo) {
     EXPECT_THAT(Err(), HasSubstr("--click at 200 ms: the mascot is not on the screen"));
 }
 
+TEST_F(KqtoolRunTest, APressWhileTheMascotsDragHasTheMouseDoesNothingAndSaysSo) {
+    const std::string file = Container({test::kIdlePattern});
+    ASSERT_EQ(Run("run --seconds 1 --drag 300:50 --click 400 --click 900 " + file), 0) << Err();
+    // The drag's move loop runs from 300 to 500 ms; its own press ran the click handler, and the
+    // press at 900 ms (too late for a double click) gets through.
+    EXPECT_THAT(Only(lines, {"click"}), ElementsAre(::testing::StartsWith(R"({"t":300,"ev":"click")"),
+                                                    ::testing::StartsWith(R"({"t":900,"ev":"click")")));
+    EXPECT_THAT(Err(), HasSubstr("--click at 400 ms: the mascot's menu, drag or dialog has the mouse"));
+}
+
 TEST_F(KqtoolRunTest, ADragSlidesTheMascotAlongTheEdgeWhileTheTimersGoOn) {
     const std::string file =
         Container({"Name \"plain\"\n SetHeight 117\nloop:\n Draw 0\n Wait 50\n Goto loop\n"});

@@ -321,6 +321,23 @@ TEST_F(SimDesktopTest, AMenuEndsWhenItsWindowIsClosedAndPostsNoChoice) {
     EXPECT_EQ(desktop.CallsOnDestroyedWindows(), 0);
 }
 
+TEST_F(SimDesktopTest, MouseInputWhileANestedLoopRunsGoesNowhere) {
+    window->PlaceTopMost({0, 0}, true);
+    desktop.SetCursor({7, 7});
+    desktop.ScriptMenu({100, std::nullopt});
+    desktop.ScheduleAt(50, [&] {
+        desktop.LeftPress(window->Id(), {1, 1});
+        desktop.MouseMove(window->Id(), {2, 2});
+        desktop.LeftRelease(window->Id(), {2, 2});
+        desktop.RightPress(window->Id(), {3, 3});
+    });
+    window->TrackPopupMenu(Menu{}, Point{});
+    desktop.ScheduleAt(150, [&] { desktop.LeftPress(window->Id(), {4, 4}); });
+    desktop.RunUntil(200);
+    EXPECT_EQ(handler.calls, (std::vector<std::string>{"0 paint", "150 down 4,4"}));
+    EXPECT_EQ(desktop.CursorPos(), (Point{4, 4}));
+}
+
 TEST_F(SimDesktopTest, AMoveLoopEndsWhenItsWindowIsDestroyedAndTheRestRunsOn) {
     RecordingHandler otherHandler(desktop);
     std::unique_ptr<Window> other =

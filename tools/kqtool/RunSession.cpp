@@ -90,14 +90,16 @@ SimWindow* RunSession::Mascot() {
     return window && !window->IsDestroyed() ? window : nullptr;
 }
 
-// Nobody can press a window that is not on the screen.
+// Nobody can press a window that is not on the screen, nor one whose own menu, drag or dialog
+// has the mouse.
 SimWindow* RunSession::PressableMascot(const char* option, uint64_t at) {
     SimWindow* window = Mascot();
-    if (window && window->IsVisible())
+    const char* why = !window || !window->IsVisible() ? "the mascot is not on the screen"
+                      : m_sim.desktop.InNestedLoop()  ? "the mascot's menu, drag or dialog has the mouse"
+                                                      : nullptr;
+    if (!why)
         return window;
-    std::fprintf(stderr,
-                 "kqtool run: %s at %" PRIu64 " ms: the mascot is not on the screen; nothing pressed\n",
-                 option, at);
+    std::fprintf(stderr, "kqtool run: %s at %" PRIu64 " ms: %s; nothing pressed\n", option, at, why);
     return nullptr;
 }
 
