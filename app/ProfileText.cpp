@@ -5,7 +5,9 @@
 namespace mascot {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsBlank(s.front()))
@@ -15,7 +17,9 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char FoldAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
@@ -28,9 +32,9 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
 
 // One line of the file, without its line ending, and where it lies.
 struct Line {
-    size_t begin = 0;        // first byte of the line
-    size_t contentEnd = 0;   // end of the line without its line ending
-    size_t end = 0;          // end including the line ending
+    size_t begin = 0;       // first byte of the line
+    size_t contentEnd = 0;  // end of the line without its line ending
+    size_t end = 0;         // end including the line ending
 };
 
 std::vector<Line> SplitLines(std::string_view text) {
@@ -69,7 +73,7 @@ std::optional<std::string_view> SectionName(std::string_view content) {
 struct Entry {
     std::string_view key;
     std::string_view value;
-    size_t keyBegin = 0;    // offsets within the line's content
+    size_t keyBegin = 0;  // offsets within the line's content
     size_t valueBegin = 0;
 };
 
@@ -118,25 +122,41 @@ std::string_view LineEnding(std::string_view text) {
 
 }  // namespace
 
-std::optional<std::string> ProfileLookup(std::string_view text, std::string_view section, std::string_view key) {
+std::optional<std::string> ProfileLookup(std::string_view text, std::string_view section,
+                                         std::string_view key) {
+    return ProfileSection(text, section).Lookup(key);
+}
+
+ProfileSection::ProfileSection(std::string_view text, std::string_view section) {
     const std::vector<Line> lines = SplitLines(text);
     const auto span = FindSection(text, lines, section);
     if (!span)
-        return std::nullopt;
+        return;
     for (size_t i = span->first; i < span->last; ++i) {
         const auto entry = ParseEntry(Content(text, lines[i]));
-        if (!entry || !EqualNoCase(entry->key, key))
+        if (!entry)
             continue;
         std::string_view value = entry->value;
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
             value = value.substr(1, value.size() - 2);
-        return std::string(value);
+        m_values.emplace(Folded(entry->key), std::string(value));  // the first of a key wins
     }
-    return std::nullopt;
 }
 
-std::string ProfileWrite(const std::optional<std::string>& file, std::string_view section, std::string_view key,
-                         std::string_view value) {
+std::string ProfileSection::Folded(std::string_view key) {
+    std::string folded(key);
+    for (char& c : folded)
+        c = FoldAscii(c);
+    return folded;
+}
+
+std::optional<std::string> ProfileSection::Lookup(std::string_view key) const {
+    const auto found = m_values.find(Folded(key));
+    return found == m_values.end() ? std::nullopt : std::optional<std::string>(found->second);
+}
+
+std::string ProfileWrite(const std::optional<std::string>& file, std::string_view section,
+                         std::string_view key, std::string_view value) {
     const std::string text = file.value_or(std::string());
     const std::string_view eol = LineEnding(text);
     const std::vector<Line> lines = SplitLines(text);

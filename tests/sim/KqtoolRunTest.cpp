@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -438,6 +439,23 @@ TEST_F(KqtoolRunTest, MemoryStaysFlatOverVirtualTime) {
     ASSERT_GT(brief, 0);
     ASSERT_GT(long_, 0);
     EXPECT_LT(long_ - brief, 8 * 1024) << brief << " KB for 200 s, " << long_ << " KB for 4000 s";
+}
+
+// A pattern that reads a setting in a loop, against a settings file of 100 KB: one run of the
+// script reads and parses the file once, so the instruction budget bounds the time too.
+TEST_F(KqtoolRunTest, ASettingsLoopCostsOneReadOfTheFilePerRun) {
+    const std::string file = Container(
+        {"Name \"rs\"\nloop: ReadSetting \"Mood\", v1, 0\n Add v2, 1\n If v2, <, 20000, loop\n Wait 50\n"});
+    std::string settings = "[Mascot-TEST]\r\nMood=7\r\n";
+    for (int i = 0; i < 4000; ++i)
+        settings += "Filler" + std::to_string(i) + "=" + std::string(20, 'x') + "\r\n";
+    m_dir.Write("savedata.dat", settings);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(Run("run --seconds 0.1 --dir " + Dir() + " " + file), 0) << Err();
+    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), R"({"t":0,"ev":"setting","key":"Mood","value":7})"),
+              20000);
+    EXPECT_LT(seconds, 5.0);
 }
 
 }  // namespace
