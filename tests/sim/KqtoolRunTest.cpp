@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -456,6 +457,24 @@ TEST_F(KqtoolRunTest, ASettingsLoopCostsOneReadOfTheFilePerRun) {
     EXPECT_EQ(std::count(lines.begin(), lines.end(), R"({"t":0,"ev":"setting","key":"Mood","value":7})"),
               20000);
     EXPECT_LT(seconds, 5.0);
+}
+
+// Something other than a file where the settings go: the program neither waits on a FIFO at
+// start-up nor loses the settings without a word at exit.
+TEST_F(KqtoolRunTest, SettingsThatCannotBeWrittenAreReported) {
+    const std::string file = Container({test::kIdlePattern});
+    for (const char* kind : {"fifo", "directory"}) {
+        SCOPED_TRACE(kind);
+        test::TempDir dir;
+        if (std::string(kind) == "fifo") {
+            ASSERT_EQ(::mkfifo(dir.File("savedata.dat").c_str(), 0600), 0);
+        } else {
+            fs::create_directory(dir.File("savedata.dat"));
+        }
+        EXPECT_EQ(Run("run --seconds 1 --dir " + dir.Dir() + " " + file), 2);
+        EXPECT_THAT(Err(), HasSubstr("the settings could not be written to " + dir.Dir() + "savedata.dat"));
+        EXPECT_THAT(lines, ::testing::Contains(HasSubstr(R"("ev":"show")")));  // it ran all the same
+    }
 }
 
 }  // namespace
