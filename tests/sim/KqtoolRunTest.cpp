@@ -8,7 +8,6 @@
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -416,18 +415,29 @@ TEST_F(KqtoolRunTest, AFrameLargerThanAnyScreenIsRefusedEverywhere) {
     EXPECT_THAT(Err(), HasSubstr("frame takes 2 number(s) from 0 to 4096"));
 }
 
-// The peak memory of one kqtool run with `args`, its output thrown away.
-long PeakKilobytes(const std::string& args) {
+// What one kqtool run with `args` used (its output thrown away); nothing when it failed.
+std::optional<struct rusage> Usage(const std::string& args) {
     const std::string command = std::string(MASCOT_KQTOOL_PATH) + " " + args + " >/dev/null 2>&1";
     const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
     pid_t pid = 0;
     if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
-        return -1;
+        return std::nullopt;
     int status = 0;
     struct rusage usage {};
     if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return usage.ru_maxrss;
+        return std::nullopt;
+    return usage;
+}
+
+long PeakKilobytes(const std::string& args) {
+    const auto usage = Usage(args);
+    return usage ? usage->ru_maxrss : -1;
+}
+
+// Processor seconds, which other work on the machine does not stretch.
+double CpuSeconds(const struct rusage& usage) {
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 // Every event is printed as it happens and nothing of the run is kept: twenty times the virtual
@@ -451,12 +461,12 @@ TEST_F(KqtoolRunTest, ASettingsLoopCostsOneReadOfTheFilePerRun) {
     for (int i = 0; i < 4000; ++i)
         settings += "Filler" + std::to_string(i) + "=" + std::string(20, 'x') + "\r\n";
     m_dir.Write("savedata.dat", settings);
-    const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(Run("run --seconds 0.1 --dir " + Dir() + " " + file), 0) << Err();
-    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), R"({"t":0,"ev":"setting","key":"Mood","value":7})"),
               20000);
-    EXPECT_LT(seconds, 5.0);
+    const auto usage = Usage("run --seconds 0.1 --dir " + Dir() + " " + file);
+    ASSERT_TRUE(usage);
+    EXPECT_LT(CpuSeconds(*usage), 5.0);
 }
 
 // Something other than a file where the settings go: the program neither waits on a FIFO at

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <string>
 
 #include "sound/Archive.h"
@@ -240,9 +240,9 @@ TEST(ArchiveIndexTest, AHostileIndexIsListedInLinearTime) {
     raw.Slot('q', raw.Here());  // one real bucket among them, whose entry a lookup finds
     raw.Count(1);
     raw.Entry("qq");
-    const auto start = std::chrono::steady_clock::now();
+    const std::clock_t start = std::clock();  // processor time: other work does not stretch it
     const ArchiveListing listing = ListArchive(raw.bytes);
-    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
     EXPECT_LT(seconds, 2.0);
     EXPECT_EQ(listing.entries.size(), 256u);
     size_t roundAgain = 0;

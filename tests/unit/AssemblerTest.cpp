@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <ctime>
 #include <random>
 #include <string>
 
@@ -176,9 +176,10 @@ TEST(AssemblerTest, ManyLabelsAssembleInTimeProportionalToTheText) {
         text += "l" + std::to_string(i) + ": Wait 1\n";
     for (int i = kLabels; i-- > 0;)
         text += " Goto l" + std::to_string(i) + "\n";
-    const auto start = std::chrono::steady_clock::now();
+    // Processor time, which other work on the machine does not stretch.
+    const std::clock_t start = std::clock();
     const AsmOutput out = Assemble(text);
-    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
     ASSERT_TRUE(out.Ok());
     EXPECT_EQ(out.labels.size(), static_cast<size_t>(kLabels));
     EXPECT_EQ(out.LabelOffset("l99999"), 7u + 3u * 99'999);  // after the Name of 7 bytes
