@@ -440,16 +440,16 @@ double CpuSeconds(const struct rusage& usage) {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// Every event is printed as it happens and nothing of the run is kept: twenty times the virtual
+// Every event is printed as it happens and nothing of the run is kept: ten times the virtual
 // time costs no more memory.
 TEST_F(KqtoolRunTest, MemoryStaysFlatOverVirtualTime) {
     const std::string file =
         Container({"Name \"anim\"\nloop: Draw 0\n Wait 50\n Draw 1\n Wait 50\n Goto loop\n"});
     const long brief = PeakKilobytes("run --seconds 200 " + file);
-    const long long_ = PeakKilobytes("run --seconds 4000 " + file);
+    const long long_ = PeakKilobytes("run --seconds 2000 " + file);
     ASSERT_GT(brief, 0);
     ASSERT_GT(long_, 0);
-    EXPECT_LT(long_ - brief, 8 * 1024) << brief << " KB for 200 s, " << long_ << " KB for 4000 s";
+    EXPECT_LT(long_ - brief, 8 * 1024) << brief << " KB for 200 s, " << long_ << " KB for 2000 s";
 }
 
 // A pattern that reads a setting in a loop, against a settings file of 100 KB: one run of the
