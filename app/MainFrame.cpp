@@ -112,6 +112,7 @@ bool CMainFrame::CreateMascot() {
 
 void CMainFrame::RunDrawingPass() {
     DrawingPass pass(*m_pBackBuffer, m_pPalette);
+    const SettingsStore::ReadScope settings(m_app.Settings());
     m_pPass = &pass;
     m_lastRunEnd = RunScript(m_script, *this);
     m_pPass = nullptr;

@@ -74,11 +74,14 @@ int CMascotApp::ExitInstance() {
 }
 
 void CMascotApp::SaveSettings() {
-    m_settings.WriteSettingInt("TopMost", m_bTopMost);
-    m_settings.WriteSettingInt("Position", m_nSavedPosition);
-    m_settings.WriteSettingInt("Pattern", m_nSavedPattern);
-    m_settings.WriteSettingInt("Fixed", m_nFixed);
-    m_settings.WriteSettingInt("UseSound", m_bUseSound);
+    const std::pair<const char*, int32_t> settings[] = {{"TopMost", m_bTopMost},
+                                                        {"Position", m_nSavedPosition},
+                                                        {"Pattern", m_nSavedPattern},
+                                                        {"Fixed", m_nFixed},
+                                                        {"UseSound", m_bUseSound}};
+    m_bSettingsSaved = true;
+    for (const auto& [key, value] : settings)
+        m_bSettingsSaved = m_settings.WriteSettingInt(key, value) && m_bSettingsSaved;
 }
 
 void CMascotApp::OnCommand(uint32_t id) {
@@ -90,6 +93,8 @@ bool CMascotApp::WriteProfileInt(const std::string& section, const std::string& 
     return m_platform.profile.WriteInt(section, key, value);
 }
 
-void CMascotApp::DeleteMainWindow() { m_pMainWnd.reset(); }
+void CMascotApp::DeleteMainWindow() {
+    m_pMainWnd.reset();
+}
 
 }  // namespace mascot

@@ -50,6 +50,9 @@ public:
     int ExitInstance();
     // Writes "TopMost", "Position", "Pattern", "Fixed" and "UseSound"; never "AutoAnimation".
     void SaveSettings();
+    // Whether the last SaveSettings wrote all five. The program itself says nothing when it did
+    // not; whoever runs it (kqtool run, a backend's entry) can tell the user.
+    bool SettingsSaved() const { return m_bSettingsSaved; }
 
     // Commands the mascot window does not handle itself. The standard exit command closes the
     // main window, which saves position and pattern on its way out.
@@ -79,6 +82,7 @@ private:
     Platform& m_platform;
     AppConfig m_config;
     SettingsStore m_settings;
+    bool m_bSettingsSaved = true;
     std::unique_ptr<CMainFrame> m_pMainWnd;
     MascotObserver m_trace;
 };

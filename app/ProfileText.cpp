@@ -5,7 +5,9 @@
 namespace mascot {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsBlank(s.front()))
@@ -15,7 +17,9 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char FoldAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
@@ -28,22 +32,26 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
 
 // One line of the file, without its line ending, and where it lies.
 struct Line {
-    size_t begin = 0;        // first byte of the line
-    size_t contentEnd = 0;   // end of the line without its line ending
-    size_t end = 0;          // end including the line ending
+    size_t begin = 0;       // first byte of the line
+    size_t contentEnd = 0;  // end of the line without its line ending
+    size_t end = 0;         // end including the line ending
 };
 
+// A UTF-8 byte order mark some editors put in front of the first line; it is no part of it.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The lines as the platform's reader splits them: LF, CR LF and a lone CR each end a line.
 std::vector<Line> SplitLines(std::string_view text) {
     std::vector<Line> lines;
-    size_t pos = 0;
+    size_t pos = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
     while (pos < text.size()) {
-        const size_t newline = text.find('\n', pos);
+        const size_t ending = text.find_first_of("\r\n", pos);
         Line line;
         line.begin = pos;
-        line.end = newline == std::string_view::npos ? text.size() : newline + 1;
-        line.contentEnd = newline == std::string_view::npos ? text.size() : newline;
-        if (line.contentEnd > line.begin && text[line.contentEnd - 1] == '\r')
-            --line.contentEnd;
+        line.contentEnd = ending == std::string_view::npos ? text.size() : ending;
+        line.end = line.contentEnd;
+        if (ending != std::string_view::npos)
+            line.end += text.compare(ending, 2, "\r\n") == 0 ? 2 : 1;
         lines.push_back(line);
         pos = line.end;
     }
@@ -54,22 +62,24 @@ std::string_view Content(std::string_view text, const Line& line) {
     return text.substr(line.begin, line.contentEnd - line.begin);
 }
 
-// The section name of a "[name]" line; nothing for other lines. A missing "]" takes the rest of
-// the line, as the platform's reader does.
+// The section name of a "[name]" line; nothing for other lines. A line that opens a bracket
+// without closing it is no section header, as the platform's reader has it.
 std::optional<std::string_view> SectionName(std::string_view content) {
     content = Trim(content);
     if (content.empty() || content.front() != '[')
         return std::nullopt;
     content.remove_prefix(1);
     const size_t close = content.find(']');
-    return Trim(close == std::string_view::npos ? content : content.substr(0, close));
+    if (close == std::string_view::npos)
+        return std::nullopt;
+    return Trim(content.substr(0, close));
 }
 
 // Key and value of an entry line; comment lines (";") and lines without "=" carry no value.
 struct Entry {
     std::string_view key;
     std::string_view value;
-    size_t keyBegin = 0;    // offsets within the line's content
+    size_t keyBegin = 0;  // offsets within the line's content
     size_t valueBegin = 0;
 };
 
@@ -110,33 +120,51 @@ std::optional<SectionSpan> FindSection(std::string_view text, const std::vector<
 }
 
 std::string_view LineEnding(std::string_view text) {
-    const size_t newline = text.find('\n');
-    if (newline == std::string_view::npos || (newline > 0 && text[newline - 1] == '\r'))
+    const size_t ending = text.find_first_of("\r\n");
+    if (ending == std::string_view::npos || text.compare(ending, 2, "\r\n") == 0)
         return "\r\n";
-    return "\n";
+    return text[ending] == '\r' ? "\r" : "\n";
 }
 
 }  // namespace
 
-std::optional<std::string> ProfileLookup(std::string_view text, std::string_view section, std::string_view key) {
+std::optional<std::string> ProfileLookup(std::string_view text, std::string_view section,
+                                         std::string_view key) {
+    return ProfileSection(text, section).Lookup(key);
+}
+
+ProfileSection::ProfileSection(std::string_view text, std::string_view section) {
     const std::vector<Line> lines = SplitLines(text);
     const auto span = FindSection(text, lines, section);
     if (!span)
-        return std::nullopt;
+        return;
     for (size_t i = span->first; i < span->last; ++i) {
         const auto entry = ParseEntry(Content(text, lines[i]));
-        if (!entry || !EqualNoCase(entry->key, key))
+        if (!entry)
             continue;
+        // The platform's reader drops one pair of matching quotation marks, double or single.
         std::string_view value = entry->value;
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+        if (value.size() >= 2 && value.front() == value.back() &&
+            (value.front() == '"' || value.front() == '\''))
             value = value.substr(1, value.size() - 2);
-        return std::string(value);
+        m_values.emplace(Folded(entry->key), std::string(value));  // the first of a key wins
     }
-    return std::nullopt;
 }
 
-std::string ProfileWrite(const std::optional<std::string>& file, std::string_view section, std::string_view key,
-                         std::string_view value) {
+std::string ProfileSection::Folded(std::string_view key) {
+    std::string folded(key);
+    for (char& c : folded)
+        c = FoldAscii(c);
+    return folded;
+}
+
+std::optional<std::string> ProfileSection::Lookup(std::string_view key) const {
+    const auto found = m_values.find(Folded(key));
+    return found == m_values.end() ? std::nullopt : std::optional<std::string>(found->second);
+}
+
+std::string ProfileWrite(const std::optional<std::string>& file, std::string_view section,
+                         std::string_view key, std::string_view value) {
     const std::string text = file.value_or(std::string());
     const std::string_view eol = LineEnding(text);
     const std::vector<Line> lines = SplitLines(text);
@@ -144,7 +172,7 @@ std::string ProfileWrite(const std::optional<std::string>& file, std::string_vie
 
     if (!span) {
         std::string out = text;
-        if (!out.empty() && out.back() != '\n')
+        if (!out.empty() && out.back() != '\n' && out.back() != '\r')
             out += eol;
         out.append("[").append(section).append("]").append(eol);
         out.append(key).append("=").append(value).append(eol);
@@ -168,8 +196,8 @@ std::string ProfileWrite(const std::optional<std::string>& file, std::string_vie
 
     const Line& after = lines[lastEntryLine];
     std::string out = text.substr(0, after.end);
-    // The file's last line may have no line ending; a CR alone (dropped from its content) is none.
-    if (text[after.end - 1] != '\n')
+    // The file's last line may have no line ending.
+    if (after.end == after.contentEnd)
         out += eol;
     out.append(key).append("=").append(value).append(eol);
     out.append(text, after.end, std::string::npos);

@@ -7,19 +7,33 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace mascot {
 
+// The entries of the first section named `section`, parsed once for any number of lookups.
+class ProfileSection {
+public:
+    ProfileSection(std::string_view text, std::string_view section);
+    // As ProfileLookup.
+    std::optional<std::string> Lookup(std::string_view key) const;
+
+private:
+    static std::string Folded(std::string_view key);
+    std::unordered_map<std::string, std::string> m_values;  // keys folded to lower case
+};
+
 // The value of `key` in `section`, with surrounding blanks removed (and one pair of surrounding
 // double quotes); nothing when the section or the key is missing.
-std::optional<std::string> ProfileLookup(std::string_view text, std::string_view section, std::string_view key);
+std::optional<std::string> ProfileLookup(std::string_view text, std::string_view section,
+                                         std::string_view key);
 
 // `text` with `key` in `section` set to `value`: an existing key keeps its line and its
 // spelling and gets the new value; a missing key is added after the last entry of the section;
 // a missing section is added at the end of the file. No file (nothing) counts as empty. Lines
 // end the way the file's first line ends; a new file gets CR LF.
-std::string ProfileWrite(const std::optional<std::string>& text, std::string_view section, std::string_view key,
-                         std::string_view value);
+std::string ProfileWrite(const std::optional<std::string>& text, std::string_view section,
+                         std::string_view key, std::string_view value);
 
 // An integer as the platform's profile reader takes it: leading blanks and tabs are skipped, an
 // optional sign follows, then decimal digits up to the first other character; no digit gives 0.

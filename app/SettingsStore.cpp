@@ -17,14 +17,24 @@ bool SettingsStore::OpenSettingsStore(const std::optional<std::string>& programD
     return true;
 }
 
+const ProfileSection* SettingsStore::Section() {
+    if (!m_holding || !m_held) {
+        const auto bytes = m_files.ReadFile(*m_path);
+        m_held.emplace();
+        if (bytes)
+            m_held->emplace(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
+                            m_section);
+    }
+    return *m_held ? &**m_held : nullptr;
+}
+
 int32_t SettingsStore::ReadSettingInt(const std::string& key, int32_t defaultValue) {
     if (!m_path)
         return defaultValue;
-    const auto bytes = m_files.ReadFile(*m_path);
-    if (!bytes)
+    const ProfileSection* section = Section();
+    if (!section)
         return defaultValue;
-    const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-    const auto value = ProfileLookup(text, m_section, key);
+    const auto value = section->Lookup(key);
     if (!value || value->empty())
         return defaultValue;
     return ProfileParseInt(*value);
@@ -33,6 +43,7 @@ int32_t SettingsStore::ReadSettingInt(const std::string& key, int32_t defaultVal
 bool SettingsStore::WriteSettingInt(const std::string& key, int32_t value) {
     if (!m_path)
         return false;
+    m_held.reset();
     const std::string text = std::to_string(value);
     return m_files.UpdateFile(*m_path, [&](const std::optional<std::string>& current) {
         return std::optional<std::string>(ProfileWrite(current, m_section, key, text));

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "app/ProfileText.h"
+
 namespace mascot {
 
 class FileSystem;
@@ -38,10 +40,34 @@ public:
     const std::string& Section() const { return m_section; }
     const std::optional<std::string>& Path() const { return m_path; }
 
+    // While one lives, the file is read at most once and every read answers from that copy. A
+    // script run holds one: a pattern that reads settings in a loop would otherwise read and
+    // parse the whole file on every pass, and the instruction budget bounds the passes, not
+    // the time they take. Writes of this store end the copy.
+    class ReadScope {
+    public:
+        explicit ReadScope(SettingsStore& store) : m_store(store) { m_store.m_holding = true; }
+        ~ReadScope() {
+            m_store.m_holding = false;
+            m_store.m_held.reset();
+        }
+        ReadScope(const ReadScope&) = delete;
+        ReadScope& operator=(const ReadScope&) = delete;
+
+    private:
+        SettingsStore& m_store;
+    };
+
 private:
+    // The build's section of the file, read now unless a ReadScope holds a copy; null when the
+    // file cannot be read.
+    const ProfileSection* Section();
+
     FileSystem& m_files;
     std::string m_section;
     std::optional<std::string> m_path;
+    bool m_holding = false;
+    std::optional<std::optional<ProfileSection>> m_held;  // the copy a ReadScope keeps, once read
 };
 
 }  // namespace mascot

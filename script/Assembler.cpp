@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <span>
 
+#include "data/StringChains.h"
 #include "script/AsmLexer.h"
 #include "script/Instructions.h"
-#include "data/StringChains.h"
 
 namespace mascot {
 namespace {
@@ -114,10 +114,8 @@ void PatternAssembler::Line(std::string_view text) {
     Tokens rest(tokens);
     if (rest.size() >= 2 && rest[0].kind == TokenKind::Identifier && IsSymbol(rest[1], ':')) {
         const std::string name(rest[0].text);
-        if (m_out.LabelOffset(name))
+        if (!m_out.AddLabel(name, static_cast<uint32_t>(m_out.code.size())))
             Error(rest[0].column, "label '" + name + "' is already defined");
-        else
-            m_out.labels.push_back(AsmLabel{name, static_cast<uint32_t>(m_out.code.size())});
         rest = rest.subspan(2);
     }
     if (!rest.empty())
@@ -375,21 +373,22 @@ std::string AsmError::ToString() const {
 }
 
 std::optional<uint32_t> AsmOutput::LabelOffset(std::string_view name) const {
-    for (const AsmLabel& label : labels) {
-        if (label.name == name)
-            return label.offset;
-    }
-    return std::nullopt;
+    const auto found = m_labelIndex.find(std::string(name));
+    return found == m_labelIndex.end() ? std::nullopt : std::optional<uint32_t>(found->second);
+}
+
+bool AsmOutput::AddLabel(std::string name, uint32_t offset) {
+    if (!m_labelIndex.emplace(name, offset).second)
+        return false;
+    labels.push_back(AsmLabel{std::move(name), offset});
+    return true;
 }
 
 int AsmOutput::LineOf(uint32_t offset) const {
-    int line = 0;
-    for (const AsmLine& mark : lines) {
-        if (mark.offset > offset)
-            break;
-        line = mark.line;
-    }
-    return line;
+    // The last statement that starts at or before `offset`.
+    const auto after = std::upper_bound(lines.begin(), lines.end(), offset,
+                                        [](uint32_t at, const AsmLine& mark) { return at < mark.offset; });
+    return after == lines.begin() ? 0 : std::prev(after)->line;
 }
 
 AsmOutput Assemble(std::string_view source, const AsmOptions& options) {

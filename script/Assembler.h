@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace mascot {
@@ -65,14 +66,20 @@ struct AsmLine {
 struct AsmOutput {
     std::vector<uint8_t> code;
     std::vector<AsmError> errors;  // empty when the text assembled
-    std::vector<AsmLabel> labels;
-    std::vector<AsmLine> lines;
+    std::vector<AsmLabel> labels;  // in the order they are defined
+    std::vector<AsmLine> lines;    // in the order of the code
 
     bool Ok() const { return errors.empty(); }
-    // The label's offset; nothing for an unknown label.
+    // The label's offset; nothing for an unknown label. Looked up by hash, so that a text with
+    // very many labels assembles in time proportional to its length.
     std::optional<uint32_t> LabelOffset(std::string_view name) const;
+    // Defines a label; false (and nothing changed) when the name is taken.
+    bool AddLabel(std::string name, uint32_t offset);
     // The line of the statement that covers `offset`; 0 when none.
     int LineOf(uint32_t offset) const;
+
+private:
+    std::unordered_map<std::string, uint32_t> m_labelIndex;
 };
 
 // Assembles one pattern. Every error in the text is reported; the code is complete only when

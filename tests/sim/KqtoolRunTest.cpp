@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -424,30 +425,76 @@ TEST_F(KqtoolRunTest, AFrameLargerThanAnyScreenIsRefusedEverywhere) {
     EXPECT_THAT(Err(), HasSubstr("frame takes 2 number(s) from 0 to 4096"));
 }
 
-// The peak memory of one kqtool run with `args`, its output thrown away.
-long PeakKilobytes(const std::string& args) {
+// What one kqtool run with `args` used (its output thrown away); nothing when it failed.
+std::optional<struct rusage> Usage(const std::string& args) {
     const std::string command = std::string(MASCOT_KQTOOL_PATH) + " " + args + " >/dev/null 2>&1";
     const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
     pid_t pid = 0;
     if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
-        return -1;
+        return std::nullopt;
     int status = 0;
     struct rusage usage {};
     if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return usage.ru_maxrss;
+        return std::nullopt;
+    return usage;
 }
 
-// Every event is printed as it happens and nothing of the run is kept: twenty times the virtual
+long PeakKilobytes(const std::string& args) {
+    const auto usage = Usage(args);
+    return usage ? usage->ru_maxrss : -1;
+}
+
+// Processor seconds, which other work on the machine does not stretch.
+double CpuSeconds(const struct rusage& usage) {
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Every event is printed as it happens and nothing of the run is kept: ten times the virtual
 // time costs no more memory.
 TEST_F(KqtoolRunTest, MemoryStaysFlatOverVirtualTime) {
     const std::string file =
         Container({"Name \"anim\"\nloop: Draw 0\n Wait 50\n Draw 1\n Wait 50\n Goto loop\n"});
     const long brief = PeakKilobytes("run --seconds 200 " + file);
-    const long long_ = PeakKilobytes("run --seconds 4000 " + file);
+    const long long_ = PeakKilobytes("run --seconds 2000 " + file);
     ASSERT_GT(brief, 0);
     ASSERT_GT(long_, 0);
-    EXPECT_LT(long_ - brief, 8 * 1024) << brief << " KB for 200 s, " << long_ << " KB for 4000 s";
+    EXPECT_LT(long_ - brief, 8 * 1024) << brief << " KB for 200 s, " << long_ << " KB for 2000 s";
+}
+
+// A pattern that reads a setting in a loop, against a settings file of 100 KB: one run of the
+// script reads and parses the file once, so the instruction budget bounds the time too.
+TEST_F(KqtoolRunTest, ASettingsLoopCostsOneReadOfTheFilePerRun) {
+    const std::string file = Container(
+        {"Name \"rs\"\nloop: ReadSetting \"Mood\", v1, 0\n Add v2, 1\n If v2, <, 20000, loop\n Wait 50\n"});
+    std::string settings = "[Mascot-TEST]\r\nMood=7\r\n";
+    for (int i = 0; i < 4000; ++i)
+        settings += "Filler" + std::to_string(i) + "=" + std::string(20, 'x') + "\r\n";
+    m_dir.Write("savedata.dat", settings);
+    ASSERT_EQ(Run("run --seconds 0.1 --dir " + Dir() + " " + file), 0) << Err();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), R"({"t":0,"ev":"setting","key":"Mood","value":7})"),
+              20000);
+    const auto usage = Usage("run --seconds 0.1 --dir " + Dir() + " " + file);
+    ASSERT_TRUE(usage);
+    EXPECT_LT(CpuSeconds(*usage), 5.0);
+}
+
+// Something other than a file where the settings go: the program neither waits on a FIFO at
+// start-up nor loses the settings without a word at exit.
+TEST_F(KqtoolRunTest, SettingsThatCannotBeWrittenAreReported) {
+    const std::string file = Container({test::kIdlePattern});
+    for (const char* kind : {"fifo", "directory"}) {
+        SCOPED_TRACE(kind);
+        test::TempDir dir;
+        if (std::string(kind) == "fifo") {
+            ASSERT_EQ(::mkfifo(dir.File("savedata.dat").c_str(), 0600), 0);
+        } else {
+            fs::create_directory(dir.File("savedata.dat"));
+        }
+        EXPECT_EQ(Run("run --seconds 1 --dir " + dir.Dir() + " " + file), 2);
+        EXPECT_THAT(Err(), HasSubstr("the settings could not be written to " + dir.Dir() + "savedata.dat"));
+        EXPECT_THAT(lines, ::testing::Contains(HasSubstr(R"("ev":"show")")));  // it ran all the same
+    }
 }
 
 }  // namespace

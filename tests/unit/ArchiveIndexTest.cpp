@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ctime>
 #include <string>
 
 #include "sound/Archive.h"
@@ -177,6 +179,20 @@ TEST(ArchiveIndexTest, CountsAreBoundedEvenWhenEntriesGoNowhere) {
     EXPECT_EQ(FindArchiveEntryIn(raw.bytes, "ab"), 530);
 }
 
+// The listing's one-walk-per-bucket answer to "would a lookup find this entry" is the answer of
+// an actual lookup of its name.
+void ExpectListingAgreesWithLookups(std::span<const uint8_t> index) {
+    const ArchiveListing listing = ListArchive(index);
+    for (const ArchiveEntry& entry : listing.entries) {
+        const std::string name(entry.name.begin(), entry.name.end());
+        const std::string problem = "entry '" + name + "' at offset " + std::to_string(entry.position) +
+                                    " cannot be found by its name";
+        const bool reported =
+            std::find(listing.problems.begin(), listing.problems.end(), problem) != listing.problems.end();
+        EXPECT_EQ(reported, FindArchiveEntryIn(index, name) != entry.position) << problem;
+    }
+}
+
 // Every prefix and many one-byte changes of a valid index: a lookup either finds nothing or
 // finds an entry that lies inside the index and carries exactly the name asked for.
 TEST(ArchiveIndexTest, TruncatedAndMutatedIndexesNeverReadOutside) {
@@ -195,7 +211,7 @@ TEST(ArchiveIndexTest, TruncatedAndMutatedIndexesNeverReadOutside) {
                 ASSERT_FALSE(intact) << "'" << name << "' not found in the intact index";
             }
         }
-        ListArchive(index);
+        ExpectListingAgreesWithLookups(index);
     };
     for (size_t length = 0; length <= valid.size(); ++length) {
         SCOPED_TRACE("truncated to " + std::to_string(length));
@@ -209,6 +225,36 @@ TEST(ArchiveIndexTest, TruncatedAndMutatedIndexesNeverReadOutside) {
             check(mutated, false);
         }
     }
+}
+
+// 256 buckets of 65535 entries that are one entry met again and again, named for another
+// bucket: a lookup per entry walked whole buckets (an hour for these 5 KB). The listing names
+// each entry once, says where a bucket comes round, and still finds what a lookup would.
+TEST(ArchiveIndexTest, AHostileIndexIsListedInLinearTime) {
+    RawIndex raw;
+    for (int b = 0; b < 256; ++b) {
+        raw.Slot(static_cast<uint8_t>(b), raw.Here());
+        raw.Count(0xFFFF);
+        raw.Entry(std::string(1, static_cast<char>(b == 'z' ? 'b' : 'z')) + "x", 0);
+    }
+    raw.Slot('q', raw.Here());  // one real bucket among them, whose entry a lookup finds
+    raw.Count(1);
+    raw.Entry("qq");
+    const std::clock_t start = std::clock();  // processor time: other work does not stretch it
+    const ArchiveListing listing = ListArchive(raw.bytes);
+    const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+    EXPECT_LT(seconds, 2.0);
+    EXPECT_EQ(listing.entries.size(), 256u);
+    size_t roundAgain = 0;
+    size_t lost = 0;
+    for (const std::string& problem : listing.problems) {
+        roundAgain += problem.find("comes round again") != std::string::npos;
+        lost += problem.find("cannot be found") != std::string::npos;
+        EXPECT_EQ(problem.find("'qq'"), std::string::npos) << problem;
+    }
+    EXPECT_EQ(roundAgain, 255u);
+    EXPECT_EQ(lost, 255u);  // every entry but "qq"
+    EXPECT_NE(FindArchiveEntryIn(raw.bytes, "qq"), 0);
 }
 
 }  // namespace

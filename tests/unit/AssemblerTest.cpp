@@ -1,12 +1,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <random>
 #include <string>
 
+#include "data/StringChains.h"
 #include "script/Assembler.h"
 #include "script/Instructions.h"
-#include "data/StringChains.h"
 #include "support/ScriptAsm.h"
 
 namespace mascot {
@@ -164,6 +165,26 @@ TEST(AssemblerTest, EveryErrorOfATextIsReported) {
     EXPECT_EQ(out.errors[0].line, 2);
     EXPECT_EQ(out.errors[1].line, 3);
     EXPECT_EQ(out.errors[2].line, 4);
+}
+
+// Labels are looked up by hash and lines by bisection: 100,000 labels, each jumped to from the
+// far end, assemble in about a second (the time a list walk took grew with the square).
+TEST(AssemblerTest, ManyLabelsAssembleInTimeProportionalToTheText) {
+    constexpr int kLabels = 100'000;
+    std::string text = "Name \"many\"\n";
+    for (int i = 0; i < kLabels; ++i)
+        text += "l" + std::to_string(i) + ": Wait 1\n";
+    for (int i = kLabels; i-- > 0;)
+        text += " Goto l" + std::to_string(i) + "\n";
+    // Processor time, which other work on the machine does not stretch.
+    const std::clock_t start = std::clock();
+    const AsmOutput out = Assemble(text);
+    const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+    ASSERT_TRUE(out.Ok());
+    EXPECT_EQ(out.labels.size(), static_cast<size_t>(kLabels));
+    EXPECT_EQ(out.LabelOffset("l99999"), 7u + 3u * 99'999);  // after the Name of 7 bytes
+    EXPECT_EQ(out.LineOf(static_cast<uint32_t>(out.code.size() - 1)), 2 * kLabels + 1);
+    EXPECT_LT(seconds, 8.0);  // a walk through the list per label took minutes
 }
 
 }  // namespace

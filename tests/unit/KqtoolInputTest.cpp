@@ -12,6 +12,7 @@
 #include <string>
 
 #include "support/TempDir.h"
+#include "tools/common/Png.h"
 
 namespace mascot {
 namespace {
@@ -117,6 +118,24 @@ TEST_F(KqtoolInputTest, InputsThatAreNoRegularFileOfSaneSizeAreRefusedAtOnce) {
             EXPECT_EQ(run.code, command.code);
             EXPECT_THAT(run.err, HasSubstr(input.why));
         }
+    }
+}
+
+// Standard output that cannot be written is an output that cannot be written: exit status 2.
+TEST_F(KqtoolInputTest, AFullStandardOutputIsAFailure) {
+    m_dir.Write("p.kqs", "Name \"p\"\nloop: SetHeight 1\n Wait 50\n Goto loop\n");
+    ASSERT_EQ(Kqtool("asm -o p.bin p.kqs").code, 0);
+    ASSERT_TRUE(WritePng(m_dir.File("body.png"), Picture{2, 2, std::vector<uint32_t>(4, kOpaque)}));
+    m_dir.Write("c.txt", "frame = 2 x 2\nimage = body.png 0 0 colour24\npattern = p.kqs\n");
+    ASSERT_EQ(Kqtool("build -o c.kq c.txt").code, 0);
+    for (const char* args : {"run --seconds 1 c.kq", "dump c.kq", "check c.kq", "disasm c.kq", "disasm p.bin",
+                             "archive --help"}) {
+        SCOPED_TRACE(args);
+        const std::string command = "cd '" + m_dir.Dir() + "' && timeout 20 '" MASCOT_KQTOOL_PATH "' " +
+                                    args + " >/dev/full 2>'" + m_dir.File("stderr.txt") + "'";
+        const int status = std::system(command.c_str());
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2);
+        EXPECT_THAT(m_dir.Read("stderr.txt"), HasSubstr("standard output"));
     }
 }
 

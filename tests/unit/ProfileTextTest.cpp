@@ -40,6 +40,30 @@ TEST(ProfileTextTest, LookupMatchesSectionsAndKeysWithoutCase) {
     }
 }
 
+// Files edited by hand, read as the platform's profile reader reads them.
+TEST(ProfileTextTest, LookupReadsFilesAsThePlatformsReaderDoes) {
+    struct Case {
+        const char* what;
+        const char* text;
+        std::optional<std::string> value;  // of Position in [Mascot-T]
+    };
+    const Case cases[] = {
+        {"a UTF-8 byte order mark before the first section", "\xEF\xBB\xBF[Mascot-T]\r\nPosition=4\r\n", "4"},
+        {"lines that end in a lone CR", "[Other]\rPosition=1\r[Mascot-T]\rPosition=5\r", "5"},
+        {"a lone CR inside a section's lines", "[Mascot-T]\nX=1\rPosition=6\n", "6"},
+        {"an unclosed bracket opens no section", "[Mascot-T\nPosition=7\n", std::nullopt},
+        {"an unclosed bracket ends no section", "[Mascot-T]\n[Other\nPosition=8\n", "8"},
+        {"single quotation marks", "[Mascot-T]\nPosition='9'\n", "9"},
+        {"double quotation marks", "[Mascot-T]\nPosition=\"10\"\n", "10"},
+        {"marks that do not match stay", "[Mascot-T]\nPosition='11\"\n", "'11\""},
+        {"one mark alone stays", "[Mascot-T]\nPosition='\n", "'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ProfileLookup(c.text, "Mascot-T", "Position"), c.value);
+    }
+}
+
 TEST(ProfileTextTest, WriteChangesOneLineAndKeepsEverythingElse) {
     struct Case {
         const char* name;
@@ -59,8 +83,12 @@ TEST(ProfileTextTest, WriteChangesOneLineAndKeepsEverythingElse) {
         {"new key in an empty section", "[A]\n[B]\nY=2\n", "A", "Z", "5", "[A]\nZ=5\n[B]\nY=2\n"},
         {"new section after a last line without ending", "[B]\nY=2", "A", "Z", "5", "[B]\nY=2\n[A]\nZ=5\n"},
         {"new key after a last line without ending", "[A]\nX=1", "A", "Z", "5", "[A]\nX=1\nZ=5\n"},
-        // A lone CR is no line ending: without one the new key would join the last line.
-        {"new key after a last line ending in a lone CR", "[A]\nX=1\r", "A", "Z", "5", "[A]\nX=1\r\nZ=5\n"},
+        // A lone CR ends a line as LF does: the new key starts a line of its own after it.
+        {"new key after a last line ending in a lone CR", "[A]\nX=1\r", "A", "Z", "5", "[A]\nX=1\rZ=5\n"},
+        {"lines that end in a lone CR keep it", "[A]\rX=1\r[B]\r", "A", "Z", "5", "[A]\rX=1\rZ=5\r[B]\r"},
+        {"a byte order mark stays and its section is found", "\xEF\xBB\xBF[A]\r\nX=1\r\n", "A", "X", "2",
+         "\xEF\xBB\xBF[A]\r\nX=2\r\n"},
+        {"an unclosed bracket is no section", "[A\nX=1\n", "A", "X", "2", "[A\nX=1\n[A]\nX=2\n"},
         {"comments and other sections untouched", "[A]\n;note\nX=1\n[a]\nX=9\n", "A", "X", "2",
          "[A]\n;note\nX=2\n[a]\nX=9\n"},
     };
@@ -76,10 +104,18 @@ TEST(ProfileTextTest, ParsesIntegersAsTheProfileReaderDoes) {
         int32_t value;
     };
     const Case cases[] = {
-        {"90", 90},       {"  \t12", 12},   {"-3", -3},     {"+8", 8},
-        {"12abc", 12},    {"abc", 0},       {"-", 0},       {"1 2", 1},
-        {"007", 7},       {"2147483647", 2147483647},       {"-2147483648", INT32_MIN},
-        {"4294967295", -1},                  // wraps modulo 2^32
+        {"90", 90},
+        {"  \t12", 12},
+        {"-3", -3},
+        {"+8", 8},
+        {"12abc", 12},
+        {"abc", 0},
+        {"-", 0},
+        {"1 2", 1},
+        {"007", 7},
+        {"2147483647", 2147483647},
+        {"-2147483648", INT32_MIN},
+        {"4294967295", -1},  // wraps modulo 2^32
         {"4294967296", 0},
     };
     for (const Case& c : cases) {

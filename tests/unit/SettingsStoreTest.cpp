@@ -55,7 +55,8 @@ TEST(SettingsStoreTest, TwoBuildsKeepToTheirOwnSections) {
 TEST(SettingsStoreTest, WithoutADirectoryReadsGiveDefaultsAndWritesDoNothing) {
     PosixFileSystem files;
     SettingsStore store(files, "CAT");
-    for (const std::optional<std::string>& dir : {std::optional<std::string>(), std::optional<std::string>("")}) {
+    for (const std::optional<std::string>& dir :
+         {std::optional<std::string>(), std::optional<std::string>("")}) {
         EXPECT_FALSE(store.OpenSettingsStore(dir));
         EXPECT_FALSE(store.Path().has_value());
         EXPECT_FALSE(store.WriteSettingInt("Position", 5));
@@ -101,7 +102,8 @@ TEST(SettingsStoreTest, ConcurrentWritersLoseNothingAndReadersSeeWholeFiles) {
         ASSERT_EQ(ProfileLookup(text, "Other", "Keep"), "1") << text;
         for (const char* tag : tags)
             for (int key = 0; key < kKeys; ++key) {
-                const auto value = ProfileLookup(text, std::string("Mascot-") + tag, "Key" + std::to_string(key));
+                const auto value =
+                    ProfileLookup(text, std::string("Mascot-") + tag, "Key" + std::to_string(key));
                 if (value) {
                     ASSERT_EQ(ProfileParseInt(*value) % 100, key) << text;
                 }
@@ -129,6 +131,54 @@ TEST(SettingsStoreTest, ConcurrentWritersLoseNothingAndReadersSeeWholeFiles) {
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path()))
         ++files_in_dir;
     EXPECT_EQ(files_in_dir, 1);
+}
+
+// Counts the reads of a real file system.
+class CountingFiles final : public FileSystem {
+public:
+    std::optional<std::vector<uint8_t>> ReadFile(const std::string& path) override {
+        ++reads;
+        return m_files.ReadFile(path);
+    }
+    std::optional<std::vector<uint8_t>> ReadRange(const std::string& path, uint64_t offset,
+                                                  uint32_t length) override {
+        return m_files.ReadRange(path, offset, length);
+    }
+    std::optional<uint64_t> FileSize(const std::string& path) override { return m_files.FileSize(path); }
+    bool UpdateFile(const std::string& path, const Edit& edit) override {
+        return m_files.UpdateFile(path, edit);
+    }
+
+    int reads = 0;
+
+private:
+    PosixFileSystem m_files;
+};
+
+// A script run reads settings through a ReadScope: a pattern that reads in a loop costs one read
+// and one parse of the file, however large, and a write of the store is seen by the next read.
+TEST(SettingsStoreTest, AReadScopeReadsTheFileOnce) {
+    test::TempDir dir;
+    std::string text = "[Mascot-CAT]\r\nMood=3\r\n";
+    for (int i = 0; i < 4000; ++i)
+        text += "Filler" + std::to_string(i) + "=" + std::string(20, 'x') + "\r\n";  // about 100 KB
+    dir.Write("savedata.dat", text);
+    CountingFiles files;
+    SettingsStore store(files, "CAT");
+    ASSERT_TRUE(store.OpenSettingsStore(dir.Dir()));
+    {
+        const SettingsStore::ReadScope scope(store);
+        for (int i = 0; i < 20000; ++i)
+            ASSERT_EQ(store.ReadSettingInt(i % 2 ? "Mood" : "Filler3999", 0), i % 2 ? 3 : 0);
+        EXPECT_EQ(files.reads, 1);
+        ASSERT_TRUE(store.WriteSettingInt("Mood", 4));
+        EXPECT_EQ(store.ReadSettingInt("mood", 0), 4);
+        EXPECT_EQ(files.reads, 2);
+    }
+    dir.Write("savedata.dat", "[Mascot-CAT]\r\nMood=5\r\n");  // another process wrote
+    EXPECT_EQ(store.ReadSettingInt("Mood", 0), 5);
+    EXPECT_EQ(store.ReadSettingInt("Mood", 0), 5);
+    EXPECT_EQ(files.reads, 4);  // outside a run every read reads the file
 }
 
 }  // namespace

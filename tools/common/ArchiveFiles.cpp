@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <set>
 #include <string_view>
 
 namespace mascot {
@@ -109,39 +108,6 @@ ToolResult<BuiltArchive> BuildArchive(std::vector<ArchiveSource> sources) {
         }
     }
     return archive;
-}
-
-ArchiveListing ListArchive(std::span<const uint8_t> index) {
-    ArchiveListing listing;
-    std::set<uint16_t> walked;
-    for (size_t b = 0; b < kArchiveBucketCount; ++b) {
-        const std::string where = "bucket " + std::to_string(b);
-        const auto bucket = ArchiveBucketIn(index, static_cast<uint8_t>(b));
-        if (!bucket) {
-            listing.problems.push_back(where + ": its table slot or entry count lies outside the index of " +
-                                       std::to_string(index.size()) + " bytes");
-            continue;
-        }
-        if (!walked.insert(bucket->offset).second)
-            continue;
-        uint16_t position = static_cast<uint16_t>(bucket->offset + 2);
-        for (uint32_t i = 0; i < bucket->count; ++i) {
-            const auto entry = ArchiveEntryIn(index, position);
-            if (!entry) {
-                listing.problems.push_back(where + ": entry " + std::to_string(i) + " at offset " +
-                                           std::to_string(position) + " lies outside the index");
-                break;
-            }
-            const std::string_view name(reinterpret_cast<const char*>(entry->name.data()),
-                                        entry->name.size());
-            if (FindArchiveEntryIn(index, name) != position)
-                listing.problems.push_back("entry " + Quoted(name) + " at offset " +
-                                           std::to_string(position) + " cannot be found by its name");
-            listing.entries.push_back(*entry);
-            position = static_cast<uint16_t>(position + entry->size);
-        }
-    }
-    return listing;
 }
 
 }  // namespace mascot

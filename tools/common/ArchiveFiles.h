@@ -35,9 +35,11 @@ struct ArchiveListing {
     std::vector<std::string> problems;  // what is broken or cannot be found, with offsets
 };
 
-// Every entry reachable from the bucket table (a bucket that several table slots share is
-// walked once), with a problem for each bucket or entry outside the index and for each entry
-// that a lookup of its own name would not find.
+// Every entry reachable from the bucket table, each listed once: a bucket that several table slots
+// share is walked once, and a walk stops where it comes back to an entry already listed (its
+// own, as in a loop, or another bucket's), with a problem saying so. A problem also for each
+// bucket or entry outside the index and for each entry that a lookup of its own name would not
+// find. Time and memory are linear in the 64 KiB an index can address, whatever its counts say.
 ArchiveListing ListArchive(std::span<const uint8_t> index);
 
 }  // namespace mascot

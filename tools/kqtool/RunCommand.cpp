@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "app/SettingsStore.h"
 #include "tools/common/BinaryFile.h"
 #include "tools/kqtool/Command.h"
 #include "tools/kqtool/RunOptions.h"
@@ -152,7 +153,13 @@ int RunRun(std::span<const std::string> args) {
         std::fprintf(stderr, "kqtool run: %s\n", written.Error().c_str());
         return kExitFailure;
     }
-    if (!session.Run(std::move(*container))) {
+    const bool started = session.Run(std::move(*container));
+    if (!session.SettingsSaved()) {
+        std::fprintf(stderr, "kqtool run: the settings could not be written to %s%s at exit\n",
+                     dir.WithSeparator().c_str(), kSettingsFileName);
+        return kExitFailure;
+    }
+    if (!started) {
         std::fprintf(stderr, "kqtool run: %s: the program could not start on this data\n",
                      options->file.c_str());
         return kExitFindings;

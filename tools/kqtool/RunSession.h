@@ -40,6 +40,8 @@ public:
     // time, closes the mascot as the user would and runs the exit processing. False when the
     // program could not start on the data.
     bool Run(std::vector<uint8_t> container);
+    // Whether the exit processing wrote the settings file.
+    bool SettingsSaved() const { return m_app && m_app->SettingsSaved(); }
     // A frame picture could not be written (the run went on without pictures).
     bool FramesFailed() const { return m_framesFailed; }
 

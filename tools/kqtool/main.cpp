@@ -26,7 +26,9 @@ void PrintOverview(std::FILE* out) {
 
 }  // namespace
 
-void RegisterCommand(const Command& command) { Commands().push_back(command); }
+void RegisterCommand(const Command& command) {
+    Commands().push_back(command);
+}
 
 bool WantsHelp(const Command& command, std::span<const std::string> args) {
     for (const std::string& arg : args) {
@@ -60,7 +62,14 @@ int main(int argc, char** argv) {
     for (const Command& command : Commands()) {
         if (name == command.name) {
             const std::vector<std::string> args(argv + 2, argv + argc);
-            return command.run(args);
+            const int status = command.run(args);
+            // Output that did not reach its reader is an output that cannot be written, whatever
+            // the command otherwise found.
+            if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && status != kExitUsage) {
+                std::fprintf(stderr, "kqtool %s: cannot write standard output\n", command.name);
+                return kExitFailure;
+            }
+            return status;
         }
     }
     std::fprintf(stderr, "kqtool: unknown command '%s'\n", name.c_str());
