@@ -104,8 +104,10 @@ start_target() {
     echo "$id"
 }
 
+# xdotool's --sync waits without end for a window that never becomes active (one that went
+# away, or none at all): bounded here, the wait below decides.
 activate() {
-    xdotool windowactivate --sync "$1" >/dev/null 2>&1 || wmctrl -i -a "$1"
+    timeout 5 xdotool windowactivate --sync "$1" >/dev/null 2>&1 || wmctrl -i -a "$1"
     desk_wait 20 sh -c "[ \"\$(printf '%d' \$(xprop -root _NET_ACTIVE_WINDOW | awk '{print \$NF}'))\" = \"$1\" ]"
 }
 
