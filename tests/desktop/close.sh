@@ -31,11 +31,11 @@ for pid in $pid1 $pid2 $pid3; do
     check_eq "exit status of $pid after close-all" 0 "$EXIT_STATUS"
 done
 check_eq "no mascot left" "" "$("$BIN/mascotctl" list 2>/dev/null)"
-for section in Mascot-DEMO Mascot-SECOND; do
+for section in Mascot-NEKO Mascot-SECOND; do
     check_eq "$section saved" 0 "$(setting "$shared" "$section" TopMost)"
 done
 check_eq "the hidden mascot's settings kept" 30 "$(setting "$shared" Mascot-SECOND Position)"
-check_eq "the other folder's section saved" 90 "$(setting "$other" Mascot-DEMO Position)"
+check_eq "the other folder's section saved" 90 "$(setting "$other" Mascot-NEKO Position)"
 
 # WM_DELETE_WINDOW, and SIGTERM: each saves.
 for way in close sigterm; do
@@ -45,5 +45,5 @@ for way in close sigterm; do
     if [[ $way == close ]]; then "$BIN/mascotctl" close >/dev/null; else kill -TERM "$MASCOT_PID"; fi
     wait_exit "$MASCOT_PID"
     check_eq "exit status after $way" 0 "$EXIT_STATUS"
-    check_eq "saved after $way" 90 "$(setting "$dir" Mascot-DEMO Position)"
+    check_eq "saved after $way" 90 "$(setting "$dir" Mascot-NEKO Position)"
 done

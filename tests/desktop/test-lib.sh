@@ -144,10 +144,11 @@ outer_frame() {
     echo $((x - ${l:-0})) $((y - ${t:-0})) $((x + w + ${r:-0})) $((y + h + ${b:-0}))
 }
 
+# The default character's patterns differ in width: the tests pin the first one (Pattern=1).
 # The position kqtool run (the same core on the simulated desktop) gives for a foreground
 # rectangle "L,T,R,B" with POSITION: prints "x y".
 kqtool_position() {
-    "$KQTOOL" run --seconds 0.3 --position "$2" --foreground "$1" "$CONTAINER" |
+    "$KQTOOL" run --seconds 0.3 --position "$2" --pattern 1 --foreground "$1" "$CONTAINER" |
         grep '"ev":"show"' | head -n1 | sed 's/.*"x":\([-0-9]*\),"y":\([-0-9]*\).*/\1 \2/' | grep . || echo none
 }
 

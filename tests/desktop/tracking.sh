@@ -7,7 +7,7 @@ desk_start || exit 1
 
 editor=$(start_target Editor --geometry 412x300+300+300)
 activate "$editor"
-dir=$(mascot_dir mascot '[Mascot-DEMO]\nPosition=40\n')
+dir=$(mascot_dir mascot '[Mascot-NEKO]\nPosition=40\n')
 start_mascot "$dir" mascot
 m=$(mascot_id)
 
