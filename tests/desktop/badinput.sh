@@ -7,8 +7,8 @@ desk_start || exit 1
 
 editor=$(start_target Editor --geometry 412x300+300+300)
 activate "$editor"
-dir=$(mascot_dir mascot '[Mascot-NEKO]\nPattern=1\n')
-start_mascot "$dir" mascot
+dir=$(mascot_dir "$PROGRAM")
+start_mascot "$dir" "$PROGRAM"
 m=$(mascot_id)
 mascot_pos "$m" >/dev/null
 
@@ -36,7 +36,6 @@ for spec in "--title abcdefghij --repeat 20000" "--title-hex ff80fe41c3 --repeat
     desk_spawn "$BIN/target-window" $spec --class "BadTitle$n" --geometry 400x250+350+350
     desk_wait 100 sh -c "[ -n \"\$(xdotool search --classname '^BadTitle$n\$')\" ]"
     id=$(xdotool search --classname "^BadTitle$n\$" 2>/dev/null | head -n1)
-    [[ -n $id ]] || id=$(printf '%d' "$(desk_active)")
     [[ -n $id ]] || { fail "the window titled by '$spec' did not appear"; continue; }
     activate "$id"
     sleep 0.4

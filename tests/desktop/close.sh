@@ -8,14 +8,14 @@ DESK_PANEL=top desk_start || exit 1
 
 editor=$(start_target Editor --geometry 412x300+300+300)
 activate "$editor"
-shared=$(mascot_dir mascot '[Mascot-SECOND]\nFixed=1\nPosition=30\n')
+shared=$(mascot_dir "$PROGRAM" '[Mascot-SECOND]\nFixed=1\nPosition=30\n')
 cp "$BIN/mascot-second" "$shared/"
-start_mascot "$shared" mascot
+start_mascot "$shared" "$PROGRAM"
 pid1=$MASCOT_PID
 start_mascot "$shared" mascot-second
 pid2=$MASCOT_PID
-other=$(mascot_dir mascot)
-start_mascot "$other" mascot
+other=$(mascot_dir "$PROGRAM")
+start_mascot "$other" "$PROGRAM"
 pid3=$MASCOT_PID
 desk_wait 50 sh -c "[ \$(\"$BIN/mascotctl\" list | wc -l) = 3 ]" || fail "three mascots expected"
 sleep 0.5
@@ -31,19 +31,19 @@ for pid in $pid1 $pid2 $pid3; do
     check_eq "exit status of $pid after close-all" 0 "$EXIT_STATUS"
 done
 check_eq "no mascot left" "" "$("$BIN/mascotctl" list 2>/dev/null)"
-for section in Mascot-NEKO Mascot-SECOND; do
+for section in Mascot-DEMO Mascot-SECOND; do
     check_eq "$section saved" 0 "$(setting "$shared" "$section" TopMost)"
 done
 check_eq "the hidden mascot's settings kept" 30 "$(setting "$shared" Mascot-SECOND Position)"
-check_eq "the other folder's section saved" 90 "$(setting "$other" Mascot-NEKO Position)"
+check_eq "the other folder's section saved" 90 "$(setting "$other" Mascot-DEMO Position)"
 
 # WM_DELETE_WINDOW, and SIGTERM: each saves.
 for way in close sigterm; do
-    dir=$(mascot_dir mascot)
-    start_mascot "$dir" mascot
+    dir=$(mascot_dir "$PROGRAM")
+    start_mascot "$dir" "$PROGRAM"
     desk_wait 50 sh -c "\"$BIN/mascotctl\" list | grep -q shown"
     if [[ $way == close ]]; then "$BIN/mascotctl" close >/dev/null; else kill -TERM "$MASCOT_PID"; fi
     wait_exit "$MASCOT_PID"
     check_eq "exit status after $way" 0 "$EXIT_STATUS"
-    check_eq "saved after $way" 90 "$(setting "$dir" Mascot-NEKO Position)"
+    check_eq "saved after $way" 90 "$(setting "$dir" Mascot-DEMO Position)"
 done

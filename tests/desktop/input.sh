@@ -7,8 +7,8 @@ desk_start || exit 1
 
 editor=$(start_target Editor --geometry 412x300+300+300)
 activate "$editor"
-dir=$(mascot_dir mascot '[Mascot-NEKO]\nPosition=40\nPattern=1\n')
-start_mascot "$dir" mascot
+dir=$(mascot_dir "$PROGRAM" '[Mascot-DEMO]\nPosition=40\nPattern=1\n')
+start_mascot "$dir" "$PROGRAM"
 m=$(mascot_id)
 read -r x y < <(mascot_pos "$m")
 # xwd is quick enough to catch a 200 ms animation; the PNG is made afterwards.
@@ -61,5 +61,5 @@ sleep 0.5
 "$BIN/mascotctl" close >/dev/null
 wait_exit "$MASCOT_PID"
 check_eq "exit status" 0 "$EXIT_STATUS"
-check_near "position after the drag" 89 "$(setting "$dir" Mascot-NEKO Position)" 2
-check_eq "pattern chosen with the keys" 2 "$(setting "$dir" Mascot-NEKO Pattern)"
+check_near "position after the drag" 89 "$(setting "$dir" Mascot-DEMO Position)" 2
+check_eq "pattern chosen with the keys" 2 "$(setting "$dir" Mascot-DEMO Pattern)"

@@ -1,6 +1,6 @@
 # What every desktop test shares: a private desktop, mascots started in folders of their own,
 # checks that say what was expected and what was seen. Set by CTest: BIN (the programs),
-# KQTOOL, CONTAINER (the default character's container), SHOTS (where screenshots are kept).
+# KQTOOL, PROGRAM (the program of the test character), CONTAINER (its container), SHOTS (where screenshots are kept).
 set -uo pipefail
 # DESK_TRACE=1 shows every step of a test (to see where one stalls).
 [[ -n ${DESK_TRACE:-} ]] && set -x
@@ -144,11 +144,10 @@ outer_frame() {
     echo $((x - ${l:-0})) $((y - ${t:-0})) $((x + w + ${r:-0})) $((y + h + ${b:-0}))
 }
 
-# The default character's patterns differ in width: the tests pin the first one (Pattern=1).
 # The position kqtool run (the same core on the simulated desktop) gives for a foreground
 # rectangle "L,T,R,B" with POSITION: prints "x y".
 kqtool_position() {
-    "$KQTOOL" run --seconds 0.3 --position "$2" --pattern 1 --foreground "$1" "$CONTAINER" |
+    "$KQTOOL" run --seconds 0.3 --position "$2" --foreground "$1" "$CONTAINER" |
         grep '"ev":"show"' | head -n1 | sed 's/.*"x":\([-0-9]*\),"y":\([-0-9]*\).*/\1 \2/' | grep . || echo none
 }
 
