@@ -27,15 +27,15 @@ done
 check "alive after vanishing targets" kill -0 "$MASCOT_PID"
 
 # Titles: 200 000 bytes, invalid UTF-8, Latin-1 in WM_NAME only.
-# Each window has a class of its own to be found by: a search by title is what the titles
-# defeat, and the window manager may not have activated a new window yet on a loaded machine.
+# Each window writes its id to a file: a search by title is what these titles defeat.
 n=0
 for spec in "--title abcdefghij --repeat 20000" "--title-hex ff80fe41c3 --repeat 3" "--title-hex 4361666ee9 --legacy-name"; do
     n=$((n + 1))
+    idfile="$dir/target-$n.id"
     # shellcheck disable=SC2086
-    desk_spawn "$BIN/target-window" $spec --class "BadTitle$n" --geometry 400x250+350+350
-    desk_wait 100 sh -c "[ -n \"\$(xdotool search --classname '^BadTitle$n\$')\" ]"
-    id=$(xdotool search --classname "^BadTitle$n\$" 2>/dev/null | head -n1)
+    desk_spawn "$BIN/target-window" $spec --id-file "$idfile" --geometry 400x250+350+350
+    desk_wait 100 test -s "$idfile"
+    id=$(cat "$idfile" 2>/dev/null)
     [[ -n $id ]] || { fail "the window titled by '$spec' did not appear"; continue; }
     activate "$id"
     sleep 0.4
