@@ -9,6 +9,7 @@
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/Messages.h"
 #include "platform/linux/QtMascotWindow.h"
@@ -26,6 +27,9 @@ void SignalHandler(int signo) {
     [[maybe_unused]] ssize_t ignored = write(g_signalWriteFd, &byte, 1);
     errno = saved;
 }
+
+// The loop that is running, for the exit handler; null outside Run().
+QtEventLoop* g_running = nullptr;
 
 }  // namespace
 
@@ -80,7 +84,22 @@ int QtEventLoop::Run() {
     // A main window destroyed before the loop started (exit() before exec() is forgotten).
     if (m_mainGone)
         return 0;
-    return QApplication::exec();
+    static const bool registered = std::atexit(&QtEventLoop::OnExitInsideLoop) == 0;
+    (void)registered;
+    g_running = this;
+    const int code = QApplication::exec();
+    g_running = nullptr;
+    return code;
+}
+
+void QtEventLoop::OnExitInsideLoop() {
+    // exit() while the loop runs: Qt's xcb layer found the connection broken (the X server went
+    // away). Nothing on the stack unwinds, so the core's own ending never comes; the end-of-
+    // session path saves what it can, touching only files.
+    QtEventLoop* loop = g_running;
+    g_running = nullptr;
+    if (QtMascotWindow* main = loop ? loop->MainWindow() : nullptr)
+        main->DeliverEndSession(true);
 }
 
 void QtEventLoop::AddWindow(QtMascotWindow* window) {

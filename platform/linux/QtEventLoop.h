@@ -9,6 +9,8 @@
 //  [X] SIGTERM and SIGINT close the main window through a self-pipe, so the settings are saved
 //  [X] The end of the session: SIGHUP, or the session manager's commit request, asks the core
 //      and, for SIGHUP, tells it the session ends
+//  [X] The X server going away: Qt's xcb layer ends the process with exit(1) from inside the
+//      loop; an exit handler takes the end-of-session path first, so the settings are saved
 #pragma once
 
 #include <QAbstractNativeEventFilter>
@@ -44,6 +46,7 @@ public:
 
 private:
     void InstallSignalPipe();
+    static void OnExitInsideLoop();
     void OnSignal();
     QtMascotWindow* FindWindow(uint32_t xid) const;
 

@@ -19,7 +19,7 @@
 #include "platform/linux/QtEventLoop.h"
 #include "platform/linux/QtPopupMenu.h"
 #include "platform/linux/xcb/XcbClient.h"
-#include "platform/posix/Sjis.h"
+#include "platform/linux/QtText.h"
 #include "render/Surface.h"
 
 namespace mascot {
@@ -62,7 +62,7 @@ QtMascotWindow::QtMascotWindow(const WindowParams& params, WindowHandler& handle
     setFocusPolicy(Qt::NoFocus);
     // Moves without a button reach the handler too, as they do on other platforms.
     setMouseTracking(true);
-    setWindowTitle(QString::fromStdString(SjisToUtf8Lossy(params.title)));
+    setWindowTitle(SjisToQt(params.title));
     const Rect& r = params.rect;
     setGeometry(r.left, r.top, std::max(1, r.Width()), std::max(1, r.Height()));
     setFixedSize(std::max(1, r.Width()), std::max(1, r.Height()));

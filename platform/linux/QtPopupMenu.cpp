@@ -1,12 +1,12 @@
 #include "platform/linux/QtPopupMenu.h"
 
-#include "platform/posix/Sjis.h"
+#include "platform/linux/QtText.h"
 
 namespace mascot {
 namespace {
 
 QString Text(const std::string& sjis) {
-    return QString::fromStdString(SjisToUtf8Lossy(sjis));
+    return SjisToQt(sjis);
 }
 
 void AddItems(QMenu& target, const std::vector<MenuItem>& items) {

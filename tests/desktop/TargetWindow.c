@@ -17,7 +17,8 @@ static int Hex(const char* s, char* out) {
     int n = 0;
     for (; s[0] && s[1]; s += 2) {
         unsigned v;
-        if (sscanf(s, "%2x", &v) != 1) return -1;
+        if (sscanf(s, "%2x", &v) != 1)
+            return -1;
         out[n++] = (char)v;
     }
     return n;
@@ -26,7 +27,8 @@ static int Hex(const char* s, char* out) {
 /* --poke WINDOW ATOM [VALUE]: sends WINDOW a 32-bit client message of type ATOM and exits. */
 static int Poke(const char* window, const char* atom, const char* value) {
     xcb_connection_t* c = xcb_connect(NULL, NULL);
-    if (xcb_connection_has_error(c)) return 1;
+    if (xcb_connection_has_error(c))
+        return 1;
     xcb_client_message_event_t e;
     memset(&e, 0, sizeof e);
     e.response_type = XCB_CLIENT_MESSAGE;
@@ -40,25 +42,40 @@ static int Poke(const char* window, const char* atom, const char* value) {
 }
 
 int main(int argc, char** argv) {
-    if (argc >= 4 && !strcmp(argv[1], "--poke")) return Poke(argv[2], argv[3], argc > 4 ? argv[4] : NULL);
+    if (argc >= 4 && !strcmp(argv[1], "--poke"))
+        return Poke(argv[2], argv[3], argc > 4 ? argv[4] : NULL);
     const char* title = "Editor";
     const char* cls = "Editor";
     char* raw = NULL;
     int rawLen = 0, legacyOnly = 0, repeat = 1;
+    /* --id-file PATH: the window's id is written there once it is mapped, for windows whose
+       titles defeat a search by name. */
+    const char* idFile = NULL;
     int x = 200, y = 300, w = 412, h = 300;
     for (int i = 1; i < argc; ++i) {
-        if (!strcmp(argv[i], "--title") && i + 1 < argc) title = argv[++i];
-        else if (!strcmp(argv[i], "--class") && i + 1 < argc) cls = argv[++i];
-        else if (!strcmp(argv[i], "--geometry") && i + 1 < argc) sscanf(argv[++i], "%dx%d+%d+%d", &w, &h, &x, &y);
+        if (!strcmp(argv[i], "--title") && i + 1 < argc)
+            title = argv[++i];
+        else if (!strcmp(argv[i], "--class") && i + 1 < argc)
+            cls = argv[++i];
+        else if (!strcmp(argv[i], "--geometry") && i + 1 < argc)
+            sscanf(argv[++i], "%dx%d+%d+%d", &w, &h, &x, &y);
         else if (!strcmp(argv[i], "--title-hex") && i + 1 < argc) {
             raw = malloc(strlen(argv[i + 1]) / 2 + 1);
             rawLen = Hex(argv[++i], raw);
-        } else if (!strcmp(argv[i], "--repeat") && i + 1 < argc) repeat = atoi(argv[++i]);
-        else if (!strcmp(argv[i], "--legacy-name")) legacyOnly = 1;
-        else { fprintf(stderr, "target-window: bad option %s\n", argv[i]); return 64; }
+        } else if (!strcmp(argv[i], "--repeat") && i + 1 < argc)
+            repeat = atoi(argv[++i]);
+        else if (!strcmp(argv[i], "--legacy-name"))
+            legacyOnly = 1;
+        else if (!strcmp(argv[i], "--id-file") && i + 1 < argc)
+            idFile = argv[++i];
+        else {
+            fprintf(stderr, "target-window: bad option %s\n", argv[i]);
+            return 64;
+        }
     }
     xcb_connection_t* c = xcb_connect(NULL, NULL);
-    if (xcb_connection_has_error(c)) return 1;
+    if (xcb_connection_has_error(c))
+        return 1;
     xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     xcb_window_t win = xcb_generate_id(c);
     uint32_t values[] = {s->white_pixel, XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
@@ -67,7 +84,8 @@ int main(int argc, char** argv) {
     /* The title, possibly repeated to make a huge one. */
     size_t one = raw ? (size_t)rawLen : strlen(title);
     char* full = malloc(one * (size_t)repeat + 1);
-    for (int i = 0; i < repeat; ++i) memcpy(full + one * (size_t)i, raw ? raw : title, one);
+    for (int i = 0; i < repeat; ++i)
+        memcpy(full + one * (size_t)i, raw ? raw : title, one);
     size_t len = one * (size_t)repeat;
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, len, full);
     if (!legacyOnly)
@@ -82,10 +100,21 @@ int main(int argc, char** argv) {
     /* Ask for the position given, not one the window manager picks. */
     uint32_t hints[18] = {0};
     hints[0] = 1 | 2 | 4 | 8; /* USPosition | USSize | PPosition | PSize */
-    hints[1] = x; hints[2] = y; hints[3] = w; hints[4] = h;
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
+    hints[1] = x;
+    hints[2] = y;
+    hints[3] = w;
+    hints[4] = h;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32,
+                        18, hints);
     xcb_map_window(c, win);
     xcb_flush(c);
+    if (idFile) {
+        FILE* f = fopen(idFile, "w");
+        if (f) {
+            fprintf(f, "%u\n", (unsigned)win);
+            fclose(f);
+        }
+    }
     xcb_generic_event_t* e;
     while ((e = xcb_wait_for_event(c))) {
         if ((e->response_type & 0x7F) == XCB_CLIENT_MESSAGE) {

@@ -7,8 +7,8 @@ desk_start || exit 1
 
 editor=$(start_target Editor --geometry 412x300+300+300)
 activate "$editor"
-dir=$(mascot_dir mascot)
-start_mascot "$dir" mascot
+dir=$(mascot_dir "$PROGRAM")
+start_mascot "$dir" "$PROGRAM"
 m=$(mascot_id)
 mascot_pos "$m" >/dev/null
 
@@ -27,12 +27,16 @@ done
 check "alive after vanishing targets" kill -0 "$MASCOT_PID"
 
 # Titles: 200 000 bytes, invalid UTF-8, Latin-1 in WM_NAME only.
+# Each window writes its id to a file: a search by title is what these titles defeat.
+n=0
 for spec in "--title abcdefghij --repeat 20000" "--title-hex ff80fe41c3 --repeat 3" "--title-hex 4361666ee9 --legacy-name"; do
+    n=$((n + 1))
+    idfile="$dir/target-$n.id"
     # shellcheck disable=SC2086
-    desk_spawn "$BIN/target-window" $spec --geometry 400x250+350+350
-    sleep 0.4
-    id=$(xdotool search --pid "$DESK_LAST_PID" 2>/dev/null | head -n1)
-    [[ -n $id ]] || id=$(printf '%d' "$(desk_active)")
+    desk_spawn "$BIN/target-window" $spec --id-file "$idfile" --geometry 400x250+350+350
+    desk_wait 100 test -s "$idfile"
+    id=$(cat "$idfile" 2>/dev/null)
+    [[ -n $id ]] || { fail "the window titled by '$spec' did not appear"; continue; }
     activate "$id"
     sleep 0.4
     check_eq "perched on a window titled by '$spec'" "$(kqtool_position "$(outer_frame "$id" | tr ' ' ,)" 90)" "$(mascot_pos "$m")"

@@ -8,14 +8,14 @@ DESK_PANEL=top desk_start || exit 1
 
 editor=$(start_target Editor --geometry 412x300+300+300)
 activate "$editor"
-shared=$(mascot_dir mascot '[Mascot-SECOND]\nFixed=1\nPosition=30\n')
+shared=$(mascot_dir "$PROGRAM" '[Mascot-SECOND]\nFixed=1\nPosition=30\n')
 cp "$BIN/mascot-second" "$shared/"
-start_mascot "$shared" mascot
+start_mascot "$shared" "$PROGRAM"
 pid1=$MASCOT_PID
 start_mascot "$shared" mascot-second
 pid2=$MASCOT_PID
-other=$(mascot_dir mascot)
-start_mascot "$other" mascot
+other=$(mascot_dir "$PROGRAM")
+start_mascot "$other" "$PROGRAM"
 pid3=$MASCOT_PID
 desk_wait 50 sh -c "[ \$(\"$BIN/mascotctl\" list | wc -l) = 3 ]" || fail "three mascots expected"
 sleep 0.5
@@ -39,8 +39,8 @@ check_eq "the other folder's section saved" 90 "$(setting "$other" Mascot-DEMO P
 
 # WM_DELETE_WINDOW, and SIGTERM: each saves.
 for way in close sigterm; do
-    dir=$(mascot_dir mascot)
-    start_mascot "$dir" mascot
+    dir=$(mascot_dir "$PROGRAM")
+    start_mascot "$dir" "$PROGRAM"
     desk_wait 50 sh -c "\"$BIN/mascotctl\" list | grep -q shown"
     if [[ $way == close ]]; then "$BIN/mascotctl" close >/dev/null; else kill -TERM "$MASCOT_PID"; fi
     wait_exit "$MASCOT_PID"

@@ -27,7 +27,8 @@ desk_free_display() {
     return 1
 }
 
-# Starts Xvfb, openbox and tint2; exports DISPLAY and a private XDG_RUNTIME_DIR.
+# Starts Xvfb, openbox and tint2; exports DISPLAY and a private XDG_RUNTIME_DIR. The waits are
+# long: on a loaded machine openbox alone took more than 10 s to start.
 desk_start() {
     local n=${DESK_FIRST_DISPLAY:-40} pid lock
     # Tests run side by side: the choice of a number and the server's start happen under a lock,
@@ -39,7 +40,7 @@ desk_start() {
         Xvfb ":$n" -screen 0 "${DESK_SIZE}x24" -nolisten tcp >/dev/null 2>&1 &
         pid=$!
         export DISPLAY=":$n"
-        if desk_wait 100 sh -c "[ -e /tmp/.X11-unix/X$n ] && xwininfo -root" && kill -0 "$pid"; then
+        if desk_wait 300 sh -c "[ -e /tmp/.X11-unix/X$n ] && xwininfo -root" && kill -0 "$pid"; then
             DESK_PIDS+=($pid)
             break
         fi
@@ -55,12 +56,12 @@ desk_start() {
     export XDG_RUNTIME_DIR="$DESK_HOME/runtime"
     openbox --sm-disable >/dev/null 2>&1 &
     DESK_PIDS+=($!)
-    desk_wait 100 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || { echo "openbox did not start" >&2; return 1; }
+    desk_wait 600 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || { echo "openbox did not start" >&2; return 1; }
     mkdir -p "$DESK_HOME/tint2"
     printf "panel_position = ${DESK_PANEL:-bottom} center horizontal\npanel_size = 100%% 32\npanel_items = T\n" >"$DESK_HOME/tint2/tint2rc"
     tint2 -c "$DESK_HOME/tint2/tint2rc" >/dev/null 2>&1 &
     DESK_PIDS+=($!)
-    desk_wait 100 sh -c 'xprop -root _NET_CLIENT_LIST | grep -q "window id"' || { echo "tint2 did not start" >&2; return 1; }
+    desk_wait 600 sh -c 'xprop -root _NET_CLIENT_LIST | grep -q "window id"' || { echo "tint2 did not start" >&2; return 1; }
     sleep 0.3
 }
 

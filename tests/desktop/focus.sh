@@ -6,8 +6,8 @@ desk_start || exit 1
 
 editor=$(start_target Editor --geometry 412x300+300+300)
 activate "$editor"
-dir=$(mascot_dir mascot)
-start_mascot "$dir" mascot
+dir=$(mascot_dir "$PROGRAM")
+start_mascot "$dir" "$PROGRAM"
 m=$(mascot_id)
 
 expect_focus() {

@@ -12,8 +12,8 @@ sleep 0.5
 panel() { import -window root -crop 1280x32+0+768 "$1" 2>/dev/null; }
 panel "$SHOTS/identity-panel-before.png"
 
-dir=$(mascot_dir mascot)
-start_mascot "$dir" mascot
+dir=$(mascot_dir "$PROGRAM")
+start_mascot "$dir" "$PROGRAM"
 m=$(mascot_id)
 check_eq "first show" "571 183" "$(mascot_pos "$m")"
 

@@ -7,8 +7,8 @@ desk_start || exit 1
 
 editor=$(start_target Editor --geometry 412x300+300+300)
 activate "$editor"
-dir=$(mascot_dir mascot '[Mascot-DEMO]\nPosition=40\nPattern=1\n')
-start_mascot "$dir" mascot
+dir=$(mascot_dir "$PROGRAM" '[Mascot-DEMO]\nPosition=40\nPattern=1\n')
+start_mascot "$dir" "$PROGRAM"
 m=$(mascot_id)
 read -r x y < <(mascot_pos "$m")
 # xwd is quick enough to catch a 200 ms animation; the PNG is made afterwards.

@@ -1,6 +1,6 @@
 # What every desktop test shares: a private desktop, mascots started in folders of their own,
 # checks that say what was expected and what was seen. Set by CTest: BIN (the programs),
-# KQTOOL, CONTAINER (the default character's container), SHOTS (where screenshots are kept).
+# KQTOOL, PROGRAM (the program of the test character), CONTAINER (its container), SHOTS (where screenshots are kept).
 set -uo pipefail
 # DESK_TRACE=1 shows every step of a test (to see where one stalls).
 [[ -n ${DESK_TRACE:-} ]] && set -x
@@ -104,8 +104,10 @@ start_target() {
     echo "$id"
 }
 
+# xdotool's --sync waits without end for a window that never becomes active (one that went
+# away, or none at all): bounded here, the wait below decides.
 activate() {
-    xdotool windowactivate --sync "$1" >/dev/null 2>&1 || wmctrl -i -a "$1"
+    timeout 5 xdotool windowactivate --sync "$1" >/dev/null 2>&1 || wmctrl -i -a "$1"
     desk_wait 20 sh -c "[ \"\$(printf '%d' \$(xprop -root _NET_ACTIVE_WINDOW | awk '{print \$NF}'))\" = \"$1\" ]"
 }
 

@@ -7,8 +7,8 @@ desk_start || exit 1
 
 editor=$(start_target Editor --geometry 412x300+300+300)
 activate "$editor"
-dir=$(mascot_dir mascot '[Mascot-DEMO]\nPosition=40\n')
-start_mascot "$dir" mascot
+dir=$(mascot_dir "$PROGRAM" '[Mascot-DEMO]\nPosition=40\n')
+start_mascot "$dir" "$PROGRAM"
 m=$(mascot_id)
 
 expect_on() {  # $1 what, $2 target
@@ -58,7 +58,7 @@ kill "$MASCOT_PID"
 wait_exit "$MASCOT_PID"
 check_eq "exit status after SIGTERM" 0 "$EXIT_STATUS"
 sed -i 's/^Fixed=.*/Fixed=1/' "$dir/savedata.dat"
-start_mascot "$dir" mascot
+start_mascot "$dir" "$PROGRAM"
 m=$(mascot_id)
 tint2=$(xdotool search --classname '^tint2$' | head -n1)
 expect_on "on the taskbar" "$tint2"

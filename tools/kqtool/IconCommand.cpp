@@ -61,10 +61,9 @@ int Run(std::span<const std::string> args) {
         return kExitOk;
     if (args.size() != 2 || args[0].starts_with('-') || args[1].starts_with('-'))
         return UsageError(kIcon, "expected CONTAINER and OUT.ico");
-    std::string error;
-    auto container = ReadBinaryFile(args[0], error);
+    auto container = ReadBinaryFile(args[0]);
     if (!container) {
-        std::fprintf(stderr, "kqtool icon: %s\n", error.c_str());
+        std::fprintf(stderr, "kqtool icon: %s\n", container.Error().c_str());
         return kExitFailure;
     }
     ScratchDir dir;
@@ -89,8 +88,8 @@ int Run(std::span<const std::string> args) {
                              : Region::FromRect(Rect{0, 0, picture.Width(), picture.Height()});
     app.DeleteMainWindow();
     app.ExitInstance();
-    if (!WriteBinaryFile(args[1], WriteIcon(picture, shape, kSizes), error)) {
-        std::fprintf(stderr, "kqtool icon: %s\n", error.c_str());
+    if (const auto written = WriteBinaryFile(args[1], WriteIcon(picture, shape, kSizes)); !written) {
+        std::fprintf(stderr, "kqtool icon: %s\n", written.Error().c_str());
         return kExitFailure;
     }
     return kExitOk;

@@ -10,12 +10,16 @@
 #include <string>
 
 #include "app/MascotApp.h"
+#include "app/ProgramDir.h"
 #include "platform/Platform.h"
 #include "platform/linux/EmbeddedResources.h"
+#include "platform/linux/LinuxServices.h"
 #include "platform/linux/QtEventLoop.h"
+#include "platform/linux/QtTextRenderer.h"
+#include "platform/linux/QtUi.h"
+#include "platform/linux/SdlAudio.h"
 #include "platform/linux/X11Desktop.h"
 #include "platform/linux/X11Display.h"
-#include "platform/linux/program/StandIns.h"
 #include "platform/linux/xcb/XcbClient.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "platform/posix/PosixLauncher.h"
@@ -86,13 +90,13 @@ int main(int argc, char** argv) {
     mascot::EmbeddedResources resources(mascot::ProgramBlobs());
     mascot::PosixFileSystem files;
     mascot::PosixLauncher launcher;
-    // TEMPORARY: the services' stand-ins (see StandIns.h).
-    mascot::standin::Dialogs ui;
-    mascot::standin::Audio audio;
-    mascot::standin::Text text;
-    mascot::standin::SteadyClock clock;
-    mascot::standin::Profile profile;
-    mascot::standin::Program program;
+    mascot::LinuxProgramInfo program;
+    mascot::LinuxClock clock;
+    mascot::XdgProfileFile profile(files, program.ExecutablePath());
+    // Sounds played by name are the files beside the program.
+    mascot::SdlAudio audio(files, mascot::ProgramDirFromPath(program.ExecutablePath(), "/"));
+    mascot::QtTextRenderer text;
+    mascot::QtUi ui;
     mascot::Platform ports{desktop,  loop,      ui,      audio, text,   clock,
                            launcher, resources, profile, files, program};
 
