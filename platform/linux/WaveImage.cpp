@@ -98,8 +98,9 @@ WaveImage ParseWave(std::span<const uint8_t> image) {
         const auto body = walk.Sub(*size);
         if (!body)
             return Refuse("chunk size runs past the end", at);
-        if (*size % 2 != 0 && !walk.AtEnd())
-            walk.Skip(1);
+        // A chunk of odd size is followed by a pad byte; a last chunk may lack it.
+        if (*size % 2 != 0 && !walk.AtEnd() && !walk.Skip(1))
+            return Refuse("truncated pad byte", at);
         if (TagIs(*tag, "fmt ") && !haveFormat) {
             if (const std::string_view fault = ReadFormat(*body, pcm); !fault.empty())
                 return Refuse(fault, at);
