@@ -38,8 +38,8 @@ bool WaveImageFits(std::span<const uint8_t> image) {
         if (!tag || !size || !walk.Skip(*size))
             return false;
         // Chunks are padded to an even size; a missing pad at the very end is harmless.
-        if (*size % 2 != 0 && !walk.AtEnd())
-            walk.Skip(1);
+        if (*size % 2 != 0 && !walk.AtEnd() && !walk.Skip(1))
+            return false;
         format = format || TagIs(*tag, "fmt ");
         data = data || TagIs(*tag, "data");
     }
