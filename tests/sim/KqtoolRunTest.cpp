@@ -427,7 +427,11 @@ TEST_F(KqtoolRunTest, AFrameLargerThanAnyScreenIsRefusedEverywhere) {
 
 // What one kqtool run with `args` used (its output thrown away); nothing when it failed.
 std::optional<struct rusage> Usage(const std::string& args) {
-    const std::string command = std::string(MASCOT_KQTOOL_PATH) + " " + args + " >/dev/null 2>&1";
+    // The address sanitizer holds freed memory back for a while (its quarantine); without that
+    // the figures are what the program keeps, in every build.
+    const std::string command = "ASAN_OPTIONS=quarantine_size_mb=0:${ASAN_OPTIONS:-} '" MASCOT_KQTOOL_PATH
+                                "' " +
+                                args + " >/dev/null 2>&1";
     const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
     pid_t pid = 0;
     if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
