@@ -1,5 +1,6 @@
 #include "platform/linux/X11Desktop.h"
 
+#include <QAbstractEventDispatcher>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
@@ -54,7 +55,10 @@ int64_t DistanceSquared(const Rect& a, const Rect& b) {
 
 }  // namespace
 
-X11Desktop::X11Desktop(XcbClient& xcb, QtEventLoop& loop) : m_xcb(xcb), m_loop(loop) {}
+X11Desktop::X11Desktop(XcbClient& xcb, QtEventLoop& loop) : m_xcb(xcb), m_loop(loop) {
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [this] { m_walkOrder.clear(); });
+}
 
 xcb_window_t X11Desktop::Xid(WindowId window) {
     return static_cast<xcb_window_t>(window.Value());
@@ -189,7 +193,8 @@ bool X11Desktop::IsWindowVisible(WindowId window) {
 }
 
 WindowId X11Desktop::NextWindowBelow(WindowId window) {
-    const std::vector<xcb_window_t> order = m_xcb.TopLevelsTopDown();
+    const bool inWalk = std::find(m_walkOrder.begin(), m_walkOrder.end(), Xid(window)) != m_walkOrder.end();
+    const std::vector<xcb_window_t> order = inWalk ? m_walkOrder : m_xcb.TopLevelsTopDown();
     const auto it = std::find(order.begin(), order.end(), Xid(window));
     if (it == order.end() || std::next(it) == order.end())
         return WindowId();
@@ -197,8 +202,8 @@ WindowId X11Desktop::NextWindowBelow(WindowId window) {
 }
 
 WindowId X11Desktop::TopWindow() {
-    const std::vector<xcb_window_t> order = m_xcb.TopLevelsTopDown();
-    return order.empty() ? WindowId() : WindowId(order.front());
+    m_walkOrder = m_xcb.TopLevelsTopDown();
+    return m_walkOrder.empty() ? WindowId() : WindowId(m_walkOrder.front());
 }
 
 std::vector<Rect> X11Desktop::Screens() const {

@@ -54,6 +54,11 @@ private:
 
     XcbClient& m_xcb;
     QtEventLoop& m_loop;
+    // The stacking order read by TopWindow(), which a walk down from the top keeps using until
+    // the event loop next waits. Reading it afresh at every step would let a window that raises
+    // itself mid-walk (another mascot being placed, or our own raise arriving late) jump from
+    // below the walk to above it and be missed.
+    std::vector<xcb_window_t> m_walkOrder;
 };
 
 }  // namespace mascot
