@@ -57,7 +57,8 @@ int64_t DistanceSquared(const Rect& a, const Rect& b) {
 
 X11Desktop::X11Desktop(XcbClient& xcb, QtEventLoop& loop) : m_xcb(xcb), m_loop(loop) {
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
-        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [this] { m_walkOrder.clear(); });
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock,
+                         [this] { m_walkOrder.clear(); });
 }
 
 xcb_window_t X11Desktop::Xid(WindowId window) {
