@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "app/Texts.h"
 #include "platform/Ui.h"
+#include "ui/Texts.h"
 
 namespace mascot {
 

@@ -4,10 +4,10 @@
 
 #include "app/Globals.h"
 #include "app/MascotApp.h"
-#include "app/Texts.h"
 #include "platform/Platform.h"
 #include "render/DrawingPass.h"
 #include "sound/SoundPlayer.h"
+#include "ui/Texts.h"
 
 namespace mascot {
 namespace {
@@ -86,25 +86,23 @@ bool CMainFrame::CreateMascot() {
         return false;
     // 2. The palette from frame image 0; none for an image of more than 8 bits per pixel.
     BuildPalette(ImageDib(0), m_pPalette);
-    // 3. The settings, with the pattern table's defaults.
+    // 3. The settings, with the pattern table's defaults (the application has read the rest).
     m_nPosition = m_app.Settings().ReadSettingInt("Position", Data().DefaultPosition().value_or(0));
     m_script.m_patternChoice = m_app.Settings().ReadSettingInt("Pattern", Data().DefaultPattern().value_or(0));
-    m_app.m_nFixed = m_app.Settings().ReadSettingInt("Fixed", 0);
     // 4 and 5. Clamp, and make the initial pattern current.
     m_nPosition = std::clamp(m_nPosition, 0, 100);
     SelectInitialPattern(m_script, *this, m_script.m_patternChoice);
-    // 6. The title copy (the loader has taken it from the table).
-    // 7. The window: hidden, of frame size, never resized.
+    // 6. The window: hidden, of frame size, never resized.
     m_pWnd = platform.desktop.CreateMascotWindow(
         WindowParams{kMascotWindowTitle, kMascotWindowClass, Rect{0, 0, FrameWidth(), FrameHeight()}, true},
         *this);
     if (!m_pWnd)
         return false;
-    // 8 and 9. The back buffer, created once.
+    // 7. The back buffer, created once.
     m_pBackBuffer = std::make_unique<Surface>(FrameWidth(), FrameHeight());
-    // 10. The first run, up to the pattern's first wait; the window stays hidden.
+    // 8. The first run, up to the pattern's first wait; the window stays hidden.
     RunDrawingPass();
-    // 11. Tracking: the first pass, 100 ms from now, places and shows the window.
+    // 9. Tracking: the first pass, 100 ms from now, places and shows the window.
     m_bTracking = true;
     ArmTimer(kTimerTrack, kTrackIntervalMs);
     return true;
@@ -156,7 +154,6 @@ void CMainFrame::OnCommand(uint32_t id) {
     }
     switch (id) {
         case ID_SETTINGS: OnSettings(); return;
-        case ID_NOTHING: return;
         case ID_CLOSE_ALL: OnCloseAll(); return;
         case ID_APP_ABOUT: OnAppAbout(); return;
         default: m_app.OnCommand(id); return;  // the exit command travels on to the application

@@ -4,9 +4,11 @@
 // sound player. Two window timers drive it: the script timer resumes the pattern, the tracking
 // timer re-places the window on its target ten times a second.
 //
-// The handlers live in several files: creation, painting, timers and closing here; the script
-// effects in app/ScriptEffects.cpp; tracking and the placement users in placement/Tracking.cpp;
-// mouse, drag, menu and dialogs in placement/.
+// The handlers live beside this file, one file per concern: creation, painting, timers and
+// closing here; the script effects in MascotScript.cpp; mouse, drag and the context menu in
+// MascotInput.cpp; the settings, About and close-all commands in MascotCommands.cpp; the tracking
+// pass and the other users of the placement formula in MascotTracking.cpp. The menu and dialog
+// models they show live in ui/, the placement arithmetic and the target picker in placement/.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +28,7 @@
 #include "script/Interpreter.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptState.h"
+#include "ui/ContextMenu.h"
 
 namespace mascot {
 
@@ -42,14 +45,6 @@ inline constexpr const char* kMascotWindowClass = "ZupoMascot";
 // The companion program's window, which the mascot leaves alone.
 inline constexpr const char* kCompanionTitle = "Fegli";
 inline constexpr const char* kCompanionClass = "FEGLI";
-
-// Command ids of the mascot window.
-inline constexpr uint32_t ID_PATTERN_RANDOM = 32780;
-inline constexpr uint32_t ID_PATTERN_FIRST = 32781;
-inline constexpr uint32_t ID_PATTERN_LAST = 32796;
-inline constexpr uint32_t ID_SETTINGS = 32800;
-inline constexpr uint32_t ID_NOTHING = 32801;
-inline constexpr uint32_t ID_CLOSE_ALL = 32802;
 
 inline constexpr uint32_t kTrackIntervalMs = 100;
 // The shortest period the window asks a timer for: a script's shorter wait (Wait 0, say) waits
@@ -136,18 +131,15 @@ public:
     // Who is told what the mascot does (see app/MascotTrace.h); nobody by default.
     void SetTraceObserver(MascotObserver observer) { m_trace = std::move(observer); }
 
-    // The placement state.
-    int32_t m_nPosition = 0;
-    int32_t m_nLastX = -1;
-    int32_t m_nLastY = -1;
-    int32_t m_nTargetLeft = 0;
-    int32_t m_nTargetRight = 0;
-    // The last target's top edge: SetHeight places against it when there is no foreground window.
-    int32_t m_nTargetTop = 0;
-    bool m_bTracking = false;
-    // The mouse state.
-    bool m_bDragArmed = false;
-    Point m_ptPress;
+    // --- Inspection: what the tests and tools look at of the placement state ---
+    // Whether tracking passes run; a menu, a drag or a dialog pauses them.
+    bool IsTracking() const { return m_bTracking; }
+    // Pauses or resumes the tracking passes, as a menu or a dialog does while it is open.
+    void SetTracking(bool on) { m_bTracking = on; }
+    // Sets the position percentage, clamped to 0..100, without a tracking pass.
+    void SetPositionPercent(int32_t percent);
+    // Where the last tracking pass placed the window; (-1, -1) before the first placement.
+    Point LastPlacement() const { return Point{m_nLastX, m_nLastY}; }
 
 private:
     // Whether the platform window exists and has not been destroyed. A close may arrive inside
@@ -158,8 +150,10 @@ private:
     void ArmTimer(uint32_t id, uint32_t ms);
     // One drawing pass on the back buffer around a script run.
     void RunDrawingPass();
-    // The placement of a tracking pass on a target with left, top and right edges.
-    void PlaceOn(int32_t left, int32_t top, int32_t right);
+    // The placement of a tracking pass on a target's left, top and right edges.
+    void PlaceOn(const Rect& target);
+    // The edges a drag or a height change measures against (see ReferenceEdge).
+    Rect ReferenceEdgeNow(WindowId foreground) const;
     void HideIfVisible();
     // Tells the observer, if there is one.
     bool Tracing() const { return static_cast<bool>(m_trace); }
@@ -179,6 +173,18 @@ private:
     DrawingPass* m_pPass = nullptr;  // the drawing pass a run draws through, while it runs
     std::optional<RunEnd> m_lastRunEnd;
     MascotObserver m_trace;
+
+    // The placement state.
+    int32_t m_nPosition = 0;
+    int32_t m_nLastX = -1;
+    int32_t m_nLastY = -1;
+    // The last target's left, top and right edges: a drag or a height change without a
+    // foreground window measures against them.
+    Rect m_rcTarget;
+    bool m_bTracking = false;
+    // The mouse state.
+    bool m_bDragArmed = false;
+    Point m_ptPress;
 };
 
 }  // namespace mascot

@@ -3,8 +3,8 @@
 #include "app/Globals.h"
 #include "app/MainFrame.h"
 #include "app/ProgramDir.h"
-#include "app/Random.h"
 #include "platform/Platform.h"
+#include "script/Random.h"
 #include "sound/Archive.h"
 
 namespace mascot {
@@ -23,11 +23,7 @@ void FreeProgramDir() {
 }
 
 CMascotApp::CMascotApp(Platform& platform, AppConfig config)
-    : m_platform(platform), m_config(std::move(config)), m_settings(platform.files, m_config.characterTag) {
-    // Before start-up no data-file name is known.
-    m_strDataFile.clear();
-    m_bDataNamed = 0;
-}
+    : m_platform(platform), m_config(std::move(config)), m_settings(platform.files, m_config.characterTag) {}
 
 CMascotApp::~CMascotApp() = default;
 
@@ -39,22 +35,17 @@ int CMascotApp::Run() {
 }
 
 bool CMascotApp::InitInstance() {
-    // Three-dimensional dialog controls are the platform's own look everywhere now.
     g_hInstance = &m_platform.resources;
     InitProgramDir(m_platform, m_config.archiveMode);
     m_settings.OpenSettingsStore(g_programDir);
     Srand(m_config.randomSeed.value_or(m_platform.clock.TickCount()));
-    m_strDataFile = kInitialDataFileName;
 
     m_bAutoAnimation = m_settings.ReadSettingInt("AutoAnimation", 1);
     m_bTopMost = m_settings.ReadSettingInt("TopMost", 0);
     m_bUseSound = m_settings.ReadSettingInt("UseSound", 0);
-    if (!m_strDataFile.empty()) {
-        m_nSavedPosition = m_settings.ReadSettingInt("Position", 90);
-        m_nSavedPattern = m_settings.ReadSettingInt("Pattern", 0);
-        m_nFixed = m_settings.ReadSettingInt("Fixed", 0);
-        m_bDataNamed = 1;
-    }
+    m_nSavedPosition = m_settings.ReadSettingInt("Position", 90);
+    m_nSavedPattern = m_settings.ReadSettingInt("Pattern", 0);
+    m_nFixed = m_settings.ReadSettingInt("Fixed", 0);
     if (m_bUseSound == 0)
         g_soundMuted = 1;
 

@@ -27,9 +27,6 @@ struct AppConfig {
     std::optional<uint32_t> randomSeed;
 };
 
-inline constexpr uint32_t ID_APP_ABOUT = 57664;
-inline constexpr uint32_t ID_APP_EXIT = 57665;
-
 // The data-file name, its flag and the title copy come from DataFileState, which the data loader
 // updates.
 class CMascotApp : public DataFileState {

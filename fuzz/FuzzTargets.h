@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "app/ProfileText.h"
-#include "app/Random.h"
 #include "data/ContainerCheck.h"
 #include "data/ContainerValidation.h"
 #include "data/MascotData.h"
@@ -23,6 +22,7 @@
 #include "render/Palette.h"
 #include "script/ContainerCodeCheck.h"
 #include "script/Interpreter.h"
+#include "script/Random.h"
 #include "script/ScriptHost.h"
 #include "sound/Archive.h"
 #include "sound/Content.h"

@@ -5,8 +5,8 @@
 #include <limits>
 #include <span>
 
-#include "app/Random.h"
 #include "data/StringChains.h"
+#include "script/Random.h"
 
 namespace mascot {
 

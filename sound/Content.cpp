@@ -5,9 +5,9 @@
 #include <string>
 
 #include "app/Globals.h"
-#include "app/Random.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
+#include "script/Random.h"
 #include "sound/Archive.h"
 
 namespace mascot {

@@ -10,10 +10,10 @@
 
 #include "LinuxTestSupport.h"
 #include "QtDialogSupport.h"
-#include "placement/AboutDlg.h"
-#include "placement/SettingsDlg.h"
 #include "platform/sim/SimDesktop.h"
 #include "res/DialogTemplates.h"
+#include "ui/AboutDlg.h"
+#include "ui/SettingsDlg.h"
 
 namespace mascot {
 namespace {

@@ -9,10 +9,10 @@
 
 #include "LinuxTestSupport.h"
 #include "QtDialogSupport.h"
-#include "placement/SettingsDlg.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimUi.h"
 #include "res/DialogTemplates.h"
+#include "ui/SettingsDlg.h"
 
 namespace mascot {
 namespace {

@@ -10,12 +10,12 @@
 
 #include "LinuxTestSupport.h"
 #include "QtDialogSupport.h"
-#include "app/Texts.h"
-#include "placement/AboutDlg.h"
 #include "platform/linux/QtUi.h"
 #include "platform/sim/SimDesktop.h"
 #include "res/DialogTemplates.h"
 #include "support/TempDir.h"
+#include "ui/AboutDlg.h"
+#include "ui/Texts.h"
 
 namespace mascot {
 namespace {

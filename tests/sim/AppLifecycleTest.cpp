@@ -38,7 +38,7 @@ TEST(AppLifecycleTest, SettingsFromTheFileAreReadAndUseSoundLiftsTheMute) {
     EXPECT_EQ(g_soundMuted, 0);
     EXPECT_EQ(m.app->m_nFixed, 2);
     // The window clamps its own copies.
-    EXPECT_EQ(m.Frame()->m_nPosition, 100);
+    EXPECT_EQ(m.Frame()->Position(), 100);
     EXPECT_EQ(m.Frame()->Script().m_patternChoice, 0);
     m.Finish();
     const std::string file = m.SettingsFile();
@@ -106,7 +106,7 @@ TEST(AppLifecycleTest, ExitInstanceTwiceWritesTwiceAndFreesOnce) {
     EXPECT_FALSE(g_programDir.has_value());
     EXPECT_NE(m.SettingsFile().find("Position=90"), std::string::npos);
     // What the close hands over in between is written the second time.
-    m.Frame()->m_nPosition = 33;
+    m.Frame()->SetPositionPercent(33);
     m.Frame()->OnClose();
     m.app->ExitInstance();
     EXPECT_FALSE(g_programDir.has_value());
@@ -119,7 +119,7 @@ TEST(AppLifecycleTest, TheEndOfTheSessionSavesAndCloses) {
     m.AddEditor();
     ASSERT_TRUE(m.Start());
     m.RunUntil(300);
-    m.Frame()->m_nPosition = 40;
+    m.Frame()->SetPositionPercent(40);
     m.Desktop().EndSession();
     // The end notice ran the exit processing at once, with the values the window had then.
     EXPECT_NE(m.SettingsFile().find("Position=90"), std::string::npos);
@@ -137,7 +137,7 @@ TEST(AppLifecycleTest, TheExitCommandClosesThroughTheApplicationAndSaves) {
     m.AddEditor();
     ASSERT_TRUE(m.Start());
     m.RunUntil(200);
-    m.Frame()->m_nPosition = 64;
+    m.Frame()->SetPositionPercent(64);
     m.Desktop().PostCommand(m.Id(), ID_APP_EXIT);
     m.RunUntil(210);
     EXPECT_TRUE(m.Desktop().MainWindowDestroyed());

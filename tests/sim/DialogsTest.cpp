@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "app/Texts.h"
-#include "placement/AboutDlg.h"
-#include "placement/SettingsDlg.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimUi.h"
 #include "res/DialogTemplates.h"
+#include "ui/AboutDlg.h"
+#include "ui/SettingsDlg.h"
+#include "ui/Texts.h"
 
 namespace mascot {
 namespace {

@@ -32,15 +32,15 @@ TEST(EffectsTest, SetHeightHidesThenMovesAgainstTheForegroundWindowWithoutShowin
     m.Embed({kRiseThenLower});
     m.AddEditor();
     ASSERT_TRUE(m.Start());
-    m.Frame()->m_bTracking = true;
+    m.Frame()->SetTracking(true);
     m.RunUntil(1999);
-    m.Frame()->m_bTracking = false;  // no pass shows it again before we look
+    m.Frame()->SetTracking(false);  // no pass shows it again before we look
     m.RunUntil(2000);
     EXPECT_FALSE(m.Wnd()->IsVisible());
     ASSERT_EQ(From(m.Events(SimEvent::Kind::Move), 2000).size(), 1u);
     EXPECT_EQ(From(m.Events(SimEvent::Kind::Move), 2000)[0].b, 300 - 80);
-    EXPECT_EQ(m.Frame()->m_nLastY, 183);  // nothing remembered
-    m.Frame()->m_bTracking = true;
+    EXPECT_EQ(m.Frame()->LastPlacement().y, 183);  // nothing remembered
+    m.Frame()->SetTracking(true);
     m.RunUntil(2100);
     EXPECT_TRUE(m.Wnd()->IsVisible());
 }
@@ -76,7 +76,7 @@ TEST(EffectsTest, SetHeightWithoutAForegroundWindowUsesTheLastTargetsEdges) {
     m.AddEditor();
     ASSERT_TRUE(m.Start());
     m.RunUntil(1500);
-    m.Frame()->m_bTracking = false;
+    m.Frame()->SetTracking(false);
     m.Desktop().SetForeground(WindowId());
     m.RunUntil(2000);
     EXPECT_EQ(m.Wnd()->ScreenRect().left, 470);
@@ -99,7 +99,7 @@ TEST(EffectsTest, SetPositionClampsTracksAndHaltsUntilAClick) {
         m.AddEditor();
         ASSERT_TRUE(m.Start());
         m.RunUntil(1000);
-        EXPECT_EQ(m.Frame()->m_nPosition, c.position);
+        EXPECT_EQ(m.Frame()->Position(), c.position);
         EXPECT_EQ(m.Wnd()->ScreenRect().left, c.x);
         EXPECT_EQ(m.Frame()->LastRunEnd(), RunEnd::SetPosition);
         EXPECT_FALSE(m.Frame()->Script().m_bTimerArmed);

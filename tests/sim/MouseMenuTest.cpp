@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "placement/ContextMenu.h"
 #include "support/MascotSim.h"
 #include "support/RecordingHandler.h"
 #include "support/Sjis.h"
+#include "ui/ContextMenu.h"
 
 namespace mascot {
 namespace {
@@ -68,13 +68,13 @@ TEST(MouseTest, DraggingChangesThePercentageByTheHorizontalTravel) {
         StartAt(m, c.start);
         Drag(m, 150, c.dx);
         m.RunUntil(1000);
-        EXPECT_EQ(m.Frame()->m_nPosition, c.position);
+        EXPECT_EQ(m.Frame()->Position(), c.position);
         EXPECT_EQ(m.Events(SimEvent::Kind::MoveLoop).size(), 1u);
         // Back on the edge, whatever the vertical travel.
         EXPECT_TRUE(m.Wnd()->IsVisible());
         EXPECT_EQ(m.Wnd()->ScreenRect().left, 200 + 300 * c.position / 100);
         EXPECT_EQ(m.Wnd()->ScreenRect().top, 183);
-        EXPECT_TRUE(m.Frame()->m_bTracking);
+        EXPECT_TRUE(m.Frame()->IsTracking());
     }
 }
 
@@ -86,7 +86,7 @@ TEST(MouseTest, TheTrackTimerSkipsItsPassDuringTheDrag) {
     bool trackingDuringDrag = true;
     size_t placementsDuringDrag = 0;
     m.Desktop().ScheduleAt(350, [&] {
-        trackingDuringDrag = m.Frame()->m_bTracking;
+        trackingDuringDrag = m.Frame()->IsTracking();
         placementsDuringDrag = m.Events(SimEvent::Kind::Show).size() + m.Events(SimEvent::Kind::Move).size();
     });
     const size_t before = m.Events(SimEvent::Kind::Show).size() + m.Events(SimEvent::Kind::Move).size();
@@ -97,7 +97,7 @@ TEST(MouseTest, TheTrackTimerSkipsItsPassDuringTheDrag) {
     EXPECT_EQ(std::count_if(fired.begin(), fired.end(),
                             [](const SimEvent& e) { return e.a == kTimerTrack && e.time > 160 && e.time < 360; }),
               2);
-    EXPECT_TRUE(m.Frame()->m_bTracking);
+    EXPECT_TRUE(m.Frame()->IsTracking());
 }
 
 TEST(MouseTest, ANarrowForegroundWindowAfterTheDragLeavesThePercentage) {
@@ -106,7 +106,7 @@ TEST(MouseTest, ANarrowForegroundWindowAfterTheDragLeavesThePercentage) {
     Drag(m, 150, 150);
     m.Desktop().ScheduleAt(200, [&] { m.Desktop().MoveWindow(m.Desktop().ForegroundWindow(), {200, 300, 280, 800}); });
     m.RunUntil(1000);
-    EXPECT_EQ(m.Frame()->m_nPosition, 20);
+    EXPECT_EQ(m.Frame()->Position(), 20);
 }
 
 TEST(MouseTest, AfterADragOntoAnotherMascotTheMascotStaysHidden) {
@@ -118,7 +118,7 @@ TEST(MouseTest, AfterADragOntoAnotherMascotTheMascotStaysHidden) {
     m.RunUntil(1000);
     EXPECT_FALSE(m.Wnd()->IsVisible());
     // The percentage used the other mascot's width (112 wide: no slack), so it stayed.
-    EXPECT_EQ(m.Frame()->m_nPosition, 20);
+    EXPECT_EQ(m.Frame()->Position(), 20);
 }
 
 std::vector<std::string> Describe(const std::vector<MenuItem>& items) {
@@ -204,7 +204,7 @@ TEST(ContextMenuTest, TheRightClickShowsTheMenuAtTheCursorWithTrackingOff) {
     // The choice arrived as a command: pattern 2 is current, starting 10 ms later.
     EXPECT_EQ(m.Frame()->Script().m_patternChoice, 2);
     EXPECT_EQ(m.Frame()->Script().m_patternIndex, 1);
-    EXPECT_TRUE(m.Frame()->m_bTracking);
+    EXPECT_TRUE(m.Frame()->IsTracking());
     m.RunUntil(500);
     EXPECT_EQ(m.Wnd()->ScreenRect().left, 370);
 }
@@ -221,7 +221,7 @@ TEST(CloseAllTest, EveryMascotWindowIsClosedAndTheSenderLast) {
     const WindowId longerTitle = m.Desktop().AddWindow({0, 0, 10, 10}, "ZUPO_MASCOT2", kMascotWindowClass);
     const WindowId second = m.Desktop().AddWindow({0, 0, 10, 10}, "ZUPO_MASCOT", kMascotWindowClass);
     (void)desktop;
-    m.Frame()->m_nPosition = 12;
+    m.Frame()->SetPositionPercent(12);
     m.Desktop().PostCommand(m.Id(), ID_CLOSE_ALL);
     m.RunUntil(110);
     std::vector<WindowId> closed;
@@ -288,20 +288,6 @@ TEST(CloseAllTest, TheWalkStartsAtTheTopAndTakesInHiddenMascots) {
     EXPECT_TRUE(desktop.Exists(otherClass));
     EXPECT_TRUE(desktop.MainWindowDestroyed());
     EXPECT_EQ(desktop.CallsOnDestroyedWindows(), 0);
-}
-
-TEST(CommandTest, CommandNothingDoesNothing) {
-    MascotSim m;
-    m.Embed({kClicky});
-    m.AddEditor();
-    ASSERT_TRUE(m.Start());
-    m.RunUntil(100);
-    const size_t before = m.sim->desktop.Log().Events().size();
-    m.Desktop().PostCommand(m.Id(), ID_NOTHING);
-    m.RunUntil(101);
-    // Only the command itself was logged.
-    EXPECT_EQ(m.sim->desktop.Log().Events().size(), before + 1);
-    EXPECT_FALSE(m.Desktop().MainWindowDestroyed());
 }
 
 }  // namespace

@@ -33,20 +33,20 @@ TEST(SettingsCommandTest, OkAppliesTheValuesRestartsThePatternAndPlaces) {
                             DialogAction::Click(kIdOk)});
     m.Desktop().ScheduleAt(560, [&] {
         hiddenDuring = !m.Wnd()->IsVisible();
-        trackingDuring = m.Frame()->m_bTracking;
+        trackingDuring = m.Frame()->IsTracking();
     });
     m.Desktop().AddTaskbar({0, 760, 1280, 800});
     m.Desktop().PostCommand(m.Id(), ID_SETTINGS);
     m.RunUntil(600);
     EXPECT_TRUE(hiddenDuring);
     EXPECT_FALSE(trackingDuring);
-    EXPECT_EQ(m.Frame()->m_nPosition, 100);  // clamped when applied
+    EXPECT_EQ(m.Frame()->Position(), 100);  // clamped when applied
     EXPECT_EQ(m.app->m_nFixed, 1);
     EXPECT_EQ(m.app->m_bTopMost, 1);
     EXPECT_EQ(m.app->m_bUseSound, 1);  // the hidden box kept its value
     EXPECT_EQ(g_soundMuted, 0);
     EXPECT_EQ(m.app->m_bAutoAnimation, 1);
-    EXPECT_TRUE(m.Frame()->m_bTracking);
+    EXPECT_TRUE(m.Frame()->IsTracking());
     // Restarted from its beginning 10 ms after OK, and placed on the taskbar at once.
     EXPECT_EQ(m.Frame()->Script().m_patternChoice, 1);
     EXPECT_TRUE(m.Wnd()->IsVisible());
@@ -88,7 +88,7 @@ TEST(SettingsCommandTest, CancelChangesNothingButStillRaisesAndPlaces) {
                             DialogAction::Click(kIdCancel)});
     m.Desktop().PostCommand(m.Id(), ID_SETTINGS);
     m.RunUntil(1510);
-    EXPECT_EQ(m.Frame()->m_nPosition, 40);
+    EXPECT_EQ(m.Frame()->Position(), 40);
     EXPECT_EQ(m.app->m_nFixed, 0);
     EXPECT_EQ(m.Frame()->Script().m_pc, pc);  // not restarted
     EXPECT_TRUE(m.Wnd()->IsVisible());        // the pass after the dialog showed it again
@@ -105,7 +105,7 @@ TEST(AboutCommandTest, ShowsTheAboutTextAndLeavesTheMascotToTheNextTick) {
     m.RunUntil(101);
     // Right after the dialog: hidden, no pass made yet, tracking back on.
     EXPECT_FALSE(m.Wnd()->IsVisible());
-    EXPECT_TRUE(m.Frame()->m_bTracking);
+    EXPECT_TRUE(m.Frame()->IsTracking());
     ASSERT_EQ(m.sim->ui.Dialogs().size(), 1u);
     EXPECT_EQ(m.sim->ui.Dialogs()[0].texts.at(kIdcAboutText), "A test character");
     EXPECT_TRUE(m.Events(SimEvent::Kind::BringToTop).empty());  // Esc raises nothing

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "app/AppDataLoader.h"
-#include "app/Texts.h"
 #include "data/DataLoader.h"
 #include "platform/FileSystem.h"
 #include "platform/Resources.h"
 #include "platform/Ui.h"
 #include "support/DataFixtures.h"
+#include "ui/Texts.h"
 
 namespace mascot {
 namespace {

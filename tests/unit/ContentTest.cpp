@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app/Random.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "platform/sim/SimClock.h"
+#include "script/Random.h"
 #include "sound/Content.h"
 #include "support/SoundTestSupport.h"
 

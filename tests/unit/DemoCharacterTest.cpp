@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "app/Random.h"
 #include "data/MascotData.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "script/ContainerCodeCheck.h"
 #include "script/Interpreter.h"
+#include "script/Random.h"
 #include "support/RecordingScriptHost.h"
 #include "support/Sjis.h"
 

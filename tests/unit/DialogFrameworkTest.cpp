@@ -7,13 +7,13 @@
 #include <optional>
 #include <string>
 
-#include "placement/DialogFramework.h"
-#include "placement/SettingsDlg.h"
 #include "platform/Desktop.h"
 #include "platform/Window.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimUi.h"
 #include "res/DialogTemplates.h"
+#include "ui/DialogFramework.h"
+#include "ui/SettingsDlg.h"
 
 namespace mascot {
 namespace {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "placement/DialogFramework.h"
 #include "res/DialogTemplates.h"
 #include "support/Sjis.h"
+#include "ui/DialogFramework.h"
 
 namespace mascot {
 namespace {

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "app/Random.h"
 #include "data/StringChains.h"
 #include "script/Interpreter.h"
+#include "script/Random.h"
 #include "script/ScriptReader.h"
 #include "support/RecordingScriptHost.h"
 #include "support/ScriptAsm.h"

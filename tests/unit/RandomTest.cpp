@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/Random.h"
+#include "script/Random.h"
 
 namespace mascot {
 namespace {

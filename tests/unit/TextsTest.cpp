@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/Texts.h"
 #include "support/Sjis.h"
+#include "ui/Texts.h"
 
 namespace mascot {
 namespace {

@@ -1,10 +1,10 @@
-#include "placement/DialogFramework.h"
+#include "ui/DialogFramework.h"
 
 #include <limits>
 
-#include "app/Texts.h"
 #include "platform/Desktop.h"
 #include "platform/Ui.h"
+#include "ui/Texts.h"
 
 namespace mascot {
 namespace {

@@ -1,11 +1,11 @@
-#include "placement/SettingsDlg.h"
+#include "ui/SettingsDlg.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "placement/DialogFramework.h"
 #include "platform/Ui.h"
 #include "res/DialogTemplates.h"
+#include "ui/DialogFramework.h"
 
 namespace mascot {
 namespace {
@@ -15,7 +15,6 @@ constexpr int kPosMax = 100;
 constexpr int kTicFrequency = 10;
 constexpr int kPageSize = 10;
 constexpr int kLineSize = 1;
-
 
 // The position after a scroll, from the number the edit held. Worked out in 64 bits, so a typed
 // number at the edge of the 32-bit range moves toward the slider's range instead of wrapping.

@@ -2,8 +2,8 @@
 // font, sound, program launch and settings.
 #include <string>
 
-#include "app/MainFrame.h"
 #include "app/Globals.h"
+#include "app/MainFrame.h"
 #include "app/MascotApp.h"
 #include "platform/Platform.h"
 #include "render/DrawDib.h"

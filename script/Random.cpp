@@ -1,4 +1,4 @@
-#include "app/Random.h"
+#include "script/Random.h"
 
 namespace mascot {
 namespace {

@@ -1,12 +1,9 @@
-#include "placement/ContextMenu.h"
+#include "ui/ContextMenu.h"
 
 #include <algorithm>
 
-#include "app/MainFrame.h"
-#include "app/MascotApp.h"
-#include "app/Texts.h"
 #include "data/MascotData.h"
-#include "platform/Platform.h"
+#include "ui/Texts.h"
 
 namespace mascot {
 namespace {
@@ -64,15 +61,6 @@ Menu BuildContextMenu(const MascotData& data, int32_t patternChoice) {
     menu.items.push_back(Separator());
     menu.items.push_back(Command(ID_APP_EXIT, texts::kMenuExit));
     return menu;
-}
-
-void CMainFrame::OnRButtonDown(Point) {
-    if (!HasWindow())
-        return;
-    m_bTracking = false;
-    const Point cursor = m_app.GetPlatform().desktop.CursorPos();
-    m_pWnd->TrackPopupMenu(BuildContextMenu(Data(), m_script.m_patternChoice), cursor);
-    m_bTracking = true;
 }
 
 }  // namespace mascot

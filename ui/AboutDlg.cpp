@@ -1,8 +1,8 @@
-#include "placement/AboutDlg.h"
+#include "ui/AboutDlg.h"
 
-#include "placement/DialogFramework.h"
 #include "platform/Ui.h"
 #include "res/DialogTemplates.h"
+#include "ui/DialogFramework.h"
 
 namespace mascot {
 

@@ -10,6 +10,15 @@ namespace mascot {
 
 class MascotData;
 
+// Command ids of the mascot window: the menu's items and the commands other mascots send.
+inline constexpr uint32_t ID_PATTERN_RANDOM = 32780;
+inline constexpr uint32_t ID_PATTERN_FIRST = 32781;
+inline constexpr uint32_t ID_PATTERN_LAST = 32796;
+inline constexpr uint32_t ID_SETTINGS = 32800;
+inline constexpr uint32_t ID_CLOSE_ALL = 32802;
+inline constexpr uint32_t ID_APP_ABOUT = 57664;
+inline constexpr uint32_t ID_APP_EXIT = 57665;
+
 // The column break item of a pattern menu with several columns; disabled.
 inline constexpr uint32_t kColumnBreakId = 1;
 // Pattern items run from 32781 to 32796: a menu shows at most this many patterns, because the

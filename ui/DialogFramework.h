@@ -35,7 +35,6 @@ public:
     DataExchange(DialogControls& controls, const DialogTemplate& dialog, bool save, Ui& ui,
                  std::string_view caption);
 
-    bool Saving() const { return m_save; }
     bool Failed() const { return m_failed; }
 
     // An edit holding a signed decimal integer. A failed read leaves `value` as it was.

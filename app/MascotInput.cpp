@@ -1,10 +1,12 @@
-// The left button: a press runs the click handler at once and arms a drag; the first move away
-// from the press point drags the mascot along its target's top edge.
+// The mouse on the mascot. The left button: a press runs the click handler at once and arms a
+// drag; the first move away from the press point drags the mascot along its target's top edge.
+// The right button opens the context menu.
 #include <algorithm>
 
 #include "app/MainFrame.h"
 #include "app/MascotApp.h"
 #include "placement/Placement.h"
+#include "placement/TargetPicker.h"
 #include "platform/Platform.h"
 
 namespace mascot {
@@ -24,7 +26,9 @@ void CMainFrame::OnLButtonDown(Point point) {
 // The second press of a quick double press arrives here and runs nothing.
 void CMainFrame::OnLButtonDblClk(Point) {}
 
-void CMainFrame::OnLButtonUp(Point) { m_bDragArmed = false; }
+void CMainFrame::OnLButtonUp(Point) {
+    m_bDragArmed = false;
+}
 
 void CMainFrame::OnMouseMove(Point point) {
     // Any difference from the press point starts a drag: there is no threshold.
@@ -42,18 +46,24 @@ void CMainFrame::OnMouseMove(Point point) {
     m_pWnd->Hide();
 
     // Only the horizontal travel counts, measured against the window the user works in now.
-    int32_t left = m_nTargetLeft;
-    int32_t right = m_nTargetRight;
-    if (const WindowId foreground = desktop.ForegroundWindow()) {
-        const Rect rect = desktop.WindowRect(foreground).value_or(Rect{});
-        left = rect.left;
-        right = rect.right;
-    }
-    const int32_t change = DragPercentChange(after.x - before.x, PlacementSlack(left, right, FrameWidth()));
+    const WindowId foreground = desktop.ForegroundWindow();
+    const Rect edge = ReferenceEdgeNow(foreground);
+    const int32_t change =
+        DragPercentChange(after.x - before.x, PlacementSlack(edge.left, edge.right, FrameWidth()));
     m_nPosition = std::clamp(m_nPosition + change, 0, 100);
 
     m_bTracking = true;
     OnMascotTrack();
+}
+
+// The context menu: tracking pauses while it is open.
+void CMainFrame::OnRButtonDown(Point) {
+    if (!HasWindow())
+        return;
+    m_bTracking = false;
+    const Point cursor = m_app.GetPlatform().desktop.CursorPos();
+    m_pWnd->TrackPopupMenu(BuildContextMenu(Data(), m_script.m_patternChoice), cursor);
+    m_bTracking = true;
 }
 
 }  // namespace mascot

@@ -1,0 +1,2 @@
+#include "platform/linux/XcbWindow.h"
+#include "app/MainFrame.h"

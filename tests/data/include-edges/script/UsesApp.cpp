@@ -1,0 +1,1 @@
+#include "app/Random.h"
