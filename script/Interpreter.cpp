@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "app/Random.h"
 #include "script/Instructions.h"
+#include "script/Random.h"
 #include "script/ScriptReader.h"
 
 namespace mascot {
@@ -289,12 +289,13 @@ void SelectPattern(ScriptState& state, ScriptHost& host, int32_t n) {
         n -= kPatternCommandBase;
     state.m_patternChoice = ClampChoice(n, host.PatternCount());
     MakeCurrent(state, host, state.m_patternChoice);
+    // The host hears of the choice when it is made, before the pattern's start is timed.
+    host.PatternSelected(state.m_patternIndex, state.m_patternChoice);
     host.FreeRegionSlots();
     state.m_pFont.reset();
     host.KillTimer(kTimerScript);
     host.SetTimer(kTimerScript, kPatternStartDelay);
     state.m_bTimerArmed = true;
-    host.PatternSelected(state.m_patternIndex, state.m_patternChoice);
 }
 
 void SelectInitialPattern(ScriptState& state, ScriptHost& host, int32_t setting) {

@@ -140,8 +140,9 @@ TEST_F(KqtoolRunTest, ThePrintedLifeOfAPatternFromItsFirstRunToAClickAndTheNextP
         // The press runs the handler at once, which selects the second pattern.
         click,
         R"({"t":600,"ev":"draw","frame":1})",
-        R"({"t":600,"ev":"wait","ms":10})",
+        // The choice of the pattern comes before the timer that starts it.
         R"({"t":600,"ev":"pattern","index":1,"choice":2})",
+        R"({"t":600,"ev":"wait","ms":10})",
         R"({"t":610,"ev":"halt","reason":"budget"})",
         // The end of the run closes the mascot as a user would.
         R"({"t":1000,"ev":"hide"})",

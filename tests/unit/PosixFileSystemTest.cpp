@@ -2,6 +2,8 @@
 // is read or edited, and anything else is found unreadable at once, without waiting on it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -41,6 +43,98 @@ TEST(PosixFileSystemTest, OnlyRegularFilesOfSaneSizeAreReadOrEdited) {
     dir.Write("plain", "abc");
     EXPECT_EQ(files.ReadFile(dir.File("plain")), (std::vector<uint8_t>{'a', 'b', 'c'}));
     EXPECT_EQ(files.ReadRange(dir.File("plain"), 1, 16), (std::vector<uint8_t>{'b', 'c'}));
+}
+
+// An edit that adds one to the number the file holds (0 when there is no file).
+std::optional<std::string> Increment(const std::optional<std::string>& current) {
+    return std::to_string((current ? std::stoi(*current) : 0) + 1);
+}
+
+TEST(PosixFileSystemTest, AMissingFileReadsAsNothingAndAnUpdateCreatesIt) {
+    test::TempDir dir;
+    PosixFileSystem files;
+    const std::string path = dir.File("settings.ini");
+    EXPECT_FALSE(files.ReadFile(path));
+    EXPECT_FALSE(files.ReadRange(path, 0, 4));
+    EXPECT_FALSE(files.FileSize(path));
+    std::optional<std::optional<std::string>> seen;
+    EXPECT_TRUE(files.UpdateFile(path, [&](const std::optional<std::string>& current) {
+        seen = current;
+        return std::optional<std::string>("[A]\r\n");
+    }));
+    ASSERT_TRUE(seen.has_value());
+    EXPECT_FALSE(seen->has_value());  // the edit was told there is no file
+    EXPECT_EQ(files.ReadFile(path), (std::vector<uint8_t>{'[', 'A', ']', '\r', '\n'}));
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
+    // Nothing of the temporary file is left beside it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+}
+
+TEST(PosixFileSystemTest, ADirectoryWhereTheFileShouldBeIsLeftAlone) {
+    test::TempDir dir;
+    PosixFileSystem files;
+    const std::string path = dir.File("settings.ini");
+    std::filesystem::create_directory(path);
+    dir.Write("settings.ini/inside", "kept");
+    EXPECT_FALSE(files.UpdateFile(path, Increment));
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+    EXPECT_EQ(files.ReadFile(dir.File("settings.ini/inside")), (std::vector<uint8_t>{'k', 'e', 'p', 't'}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+}
+
+TEST(PosixFileSystemTest, AReadOnlyFileIsReadAndKeepsItsMode) {
+    test::TempDir dir;
+    PosixFileSystem files;
+    const std::string path = dir.File("settings.ini");
+    dir.Write("settings.ini", "7");
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    EXPECT_EQ(files.ReadFile(path), (std::vector<uint8_t>{'7'}));
+    const bool updated = files.UpdateFile(path, Increment);
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0444u);
+    if (::geteuid() == 0) {
+        // The superuser may write any file: the new contents replace it, still read-only.
+        EXPECT_TRUE(updated);
+        EXPECT_EQ(files.ReadFile(path), (std::vector<uint8_t>{'8'}));
+    } else {
+        EXPECT_FALSE(updated);
+        EXPECT_EQ(files.ReadFile(path), (std::vector<uint8_t>{'7'}));
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+}
+
+TEST(PosixFileSystemTest, LockedUpdatesFromTwoProcessesLoseNoIncrement) {
+    test::TempDir dir;
+    const std::string path = dir.File("counter");
+    constexpr int kEach = 200;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        PosixFileSystem files;
+        int failures = 0;
+        for (int i = 0; i < kEach; ++i)
+            failures += files.UpdateFile(path, Increment) ? 0 : 1;
+        ::_exit(failures == 0 ? 0 : 1);
+    }
+    PosixFileSystem files;
+    int failures = 0;
+    for (int i = 0; i < kEach; ++i) {
+        failures += files.UpdateFile(path, Increment) ? 0 : 1;
+        // Every read sees a whole file, never a part of one being written.
+        const auto bytes = files.ReadFile(path);
+        ASSERT_TRUE(bytes);
+        ASSERT_FALSE(bytes->empty());
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(failures, 0);
+    const auto bytes = files.ReadFile(path);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(std::string(bytes->begin(), bytes->end()), std::to_string(2 * kEach));
 }
 
 }  // namespace
