@@ -70,8 +70,10 @@ inline void AppendU32(Bytes& out, uint32_t value) {
     AppendU16(out, value >> 16);
 }
 
+// Byte by byte: GCC 12 at -O2 takes a range insert into an empty vector for an overflow.
 inline void AppendTag(Bytes& out, const char (&tag)[5]) {
-    out.insert(out.end(), tag, tag + 4);
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(tag[i]));
 }
 
 // A PCM RIFF WAVE image of `dataSize` sample bytes (a ramp from `first`) at `byteRate` bytes a

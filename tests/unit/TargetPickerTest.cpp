@@ -72,8 +72,9 @@ TEST(TargetPickerTest, ADecisionForEveryKindOfTarget) {
         SCOPED_TRACE(c.name);
         const TrackDecision decision = PickTarget(c.facts);
         EXPECT_EQ(decision.kind, c.kind);
-        if (c.kind == Kind::Place)
+        if (c.kind == Kind::Place) {
             EXPECT_EQ(decision.edge, *c.facts.rect);
+        }
     }
 }
 
