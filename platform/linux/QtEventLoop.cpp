@@ -140,9 +140,15 @@ bool QtEventLoop::nativeEventFilter(const QByteArray& eventType, void* message, 
     QtMascotWindow* window = FindWindow(client->window);
     if (!window)
         return false;
-    // WM_PROTOCOLS (close, ping) is Qt's to handle.
-    if (client->type == m_xcb.Atom("WM_PROTOCOLS"))
-        return false;
+    if (client->type == m_xcb.Atom(kWmProtocolsAtom)) {
+        // A close request goes to the core here, not through Qt: Qt drops the close of a window
+        // that a modal dialog blocks, and a close-all must end the program while its settings
+        // dialog is open. The rest of the protocol (the window manager's ping) is Qt's.
+        if (client->format != 32 || client->data.data32[0] != m_xcb.Atom(kWmDeleteWindowAtom))
+            return false;
+        window->DeliverClose();
+        return true;
+    }
     if (client->format == 32 && client->type == m_xcb.Atom(kMascotTrackAtom))
         window->DeliverMascotTrack();
     else if (client->format == 32 && client->type == m_xcb.Atom(kMascotCommandAtom))
