@@ -43,13 +43,17 @@ desk_screenshot "$SHOTS/input-dragged.png"
 xdotool mousemove $((x + 30)) $((y + 110)) click 3
 sleep 0.4
 desk_screenshot "$SHOTS/input-menu.png"
-grab "$SHOTS/input-menu-grab-0.png"
+# A blink lasts 150 ms every 4 to 9 s: raw grabs in a tight loop catch it where converted
+# pictures, a fraction of a second apart on a loaded machine, may miss it.
+first=$(xwd -silent -id "$m" | md5sum)
 animated=no
-for i in $(seq 60); do
-    grab "$SHOTS/input-menu-grab-1.png"
-    if differs "$SHOTS/input-menu-grab-0.png" "$SHOTS/input-menu-grab-1.png"; then animated=yes; break; fi
-    sleep 0.1
+for ((end = SECONDS + 15; SECONDS < end; )); do
+    if [[ $(xwd -silent -id "$m" | md5sum) != "$first" ]]; then
+        animated=yes
+        break
+    fi
 done
+grab "$SHOTS/input-menu-grab.png"
 check_eq "timers fire while the menu is open" yes "$animated"
 # Down to "pattern choice", into it, past the random choice to the second pattern.
 xdotool key Down Down Right
