@@ -192,6 +192,15 @@ void QtMascotWindow::SetShape(const Region& shape) {
     for (const Rect& r : shape.Rects())
         rects.push_back(
             xcb_rectangle_t{ToInt16(r.left), ToInt16(r.top), ToUint16(r.Width()), ToUint16(r.Height())});
+    // Patterns set the same shape again with every pose: the server has it already, and a
+    // shape request costs the server a recomputation of the window's clip.
+    const auto same = [](const xcb_rectangle_t& a, const xcb_rectangle_t& b) {
+        return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+    };
+    if (m_shapeSent && std::equal(rects.begin(), rects.end(), m_shape.begin(), m_shape.end(), same))
+        return;
+    m_shape = rects;
+    m_shapeSent = true;
     xcb_shape_rectangles(m_xcb.Connection(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
                          XCB_CLIP_ORDERING_UNSORTED, static_cast<xcb_window_t>(winId()), 0, 0,
                          static_cast<uint32_t>(rects.size()), rects.data());

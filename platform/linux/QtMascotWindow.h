@@ -14,10 +14,13 @@
 //  [~] Popup menu: Qt has no column break; a break item becomes a separator line
 #pragma once
 
+#include <xcb/xcb.h>
+
 #include <QBasicTimer>
 #include <QImage>
 #include <QWidget>
 #include <map>
+#include <vector>
 
 #include "platform/Window.h"
 #include "render/Region.h"
@@ -89,6 +92,9 @@ private:
     std::map<uint32_t, QBasicTimer> m_timers;
     QPainter* m_painter = nullptr;  // while a paint event runs
     QImage m_frame;                 // the presented back buffer, opaque
+    // The shape last sent to the server, which the same shape again does not resend.
+    std::vector<xcb_rectangle_t> m_shape;
+    bool m_shapeSent = false;
     // The move loop.
     QEventLoop* m_moveLoop = nullptr;
     QPoint m_moveGrabGlobal;  // the press point in the window, kept under the cursor
