@@ -30,6 +30,8 @@ namespace {
 constexpr char kWmInstance[] = "zupo-mascot";
 // "All desktops" in _NET_WM_DESKTOP.
 constexpr uint32_t kAllDesktops = 0xFFFFFFFF;
+// The managed windows read from the stacking list, at most.
+constexpr uint32_t kMaxStacking = 4096;
 
 Point ToPoint(const QPoint& p) {
     return Point{p.x(), p.y()};
@@ -161,12 +163,22 @@ void QtMascotWindow::PlaceTopMost(Point pos, bool show) {
         WriteStatesBeforeShow();
         QWidget::show();
     }
-    raise();
+    RaiseTopMost();
 }
 
 void QtMascotWindow::RaiseTopMost() {
-    if (!m_destroyed)
-        raise();
+    // The tracking pass asks ten times a second. A raise of a window already on top still costs
+    // the server and the window manager a restack each time, so it is sent only when the window
+    // manager's stacking list (read from the cache, kept current by its change events) shows
+    // another window above this one.
+    if (m_destroyed)
+        return;
+    const auto stacking =
+        m_xcb.GetWords(m_xcb.Root(), m_xcb.Atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW, kMaxStacking);
+    if (isVisible() && stacking && !stacking->empty() &&
+        stacking->back() == static_cast<xcb_window_t>(winId()))
+        return;
+    raise();
 }
 
 Rect QtMascotWindow::ScreenRect() const {
@@ -223,6 +235,12 @@ void QtMascotWindow::paintEvent(QPaintEvent*) {
 }
 
 void QtMascotWindow::Present(const Surface& backBuffer, const Palette*) {
+    // Outside a paint, only ask for one: the paint that follows presents the back buffer as it
+    // is then, so each frame is converted and uploaded once.
+    if (!m_painter) {
+        update();
+        return;
+    }
     // True colour only: the palette has already been applied to the pixels.
     if (m_frame.width() != backBuffer.Width() || m_frame.height() != backBuffer.Height())
         m_frame = QImage(backBuffer.Width(), backBuffer.Height(), QImage::Format_RGB32);
@@ -233,10 +251,7 @@ void QtMascotWindow::Present(const Surface& backBuffer, const Palette*) {
         for (int32_t x = 0; x < backBuffer.Width(); ++x)
             dst[x] = src[x] | 0xFF000000u;
     }
-    if (m_painter)
-        m_painter->drawImage(0, 0, m_frame);
-    else
-        update();
+    m_painter->drawImage(0, 0, m_frame);
 }
 
 // --- Mouse ------------------------------------------------------------------------------------
