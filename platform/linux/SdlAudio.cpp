@@ -8,8 +8,9 @@
 //      sound plays.
 //  [X] Stop: at once; the device is closed before Stop returns.
 //  [~] The device is opened by the first sound and closed shortly after a sound ends (the audio
-//      thread tells the UI thread through a queued call), so an idle mascot keeps no device and
-//      no thread. Without an output the program stays silent and says so once on stderr.
+//      thread tells the UI thread through a queued call), together with SDL's audio subsystem,
+//      so an idle mascot keeps no device and no thread (the ALSA driver's device watch polls).
+//      Without an output the program stays silent and says so once on stderr.
 #include "platform/linux/SdlAudio.h"
 
 #include <SDL.h>
@@ -194,6 +195,10 @@ void SdlAudio::CloseDevice() {
     m_channel->finished.store(true);
     m_channel->pcm.clear();
     ++m_generation;  // a queued end of the sound just stopped must not close the next one
+    // SDL's ALSA driver keeps a thread that looks for new devices ten times a second while the
+    // audio subsystem is up: a silent mascot keeps none of it. The next sound starts it again.
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    m_subsystemUp = false;
 }
 
 void SdlAudio::OnFinished(uint64_t generation) {
