@@ -236,22 +236,21 @@ void QtMascotWindow::paintEvent(QPaintEvent*) {
 
 void QtMascotWindow::Present(const Surface& backBuffer, const Palette*) {
     // Outside a paint, only ask for one: the paint that follows presents the back buffer as it
-    // is then, so each frame is converted and uploaded once.
+    // is then, so each frame is drawn and uploaded once.
     if (!m_painter) {
         update();
         return;
     }
-    // True colour only: the palette has already been applied to the pixels.
-    if (m_frame.width() != backBuffer.Width() || m_frame.height() != backBuffer.Height())
-        m_frame = QImage(backBuffer.Width(), backBuffer.Height(), QImage::Format_RGB32);
-    // The back buffer keeps 0 in the top byte; Qt's RGB32 wants 0xFF there.
-    for (int32_t y = 0; y < backBuffer.Height(); ++y) {
-        const uint32_t* src = backBuffer.Row(y);
-        auto* dst = reinterpret_cast<uint32_t*>(m_frame.scanLine(y));
-        for (int32_t x = 0; x < backBuffer.Width(); ++x)
-            dst[x] = src[x] | 0xFF000000u;
-    }
-    m_painter->drawImage(0, 0, m_frame);
+    // True colour only: the palette has already been applied to the pixels. The back buffer
+    // keeps 0 in the top byte where RGB32 has 0xFF; drawn onto the opaque window's RGB32
+    // backing store the top byte is copied as it is and the X server's depth-24 visual ignores
+    // it, so the buffer is drawn where it lies, without a converted copy.
+    if (backBuffer.Width() <= 0 ||
+        backBuffer.Pixels().size() != size_t(backBuffer.Width()) * size_t(backBuffer.Height()))
+        return;
+    const QImage frame(reinterpret_cast<const uchar*>(backBuffer.Pixels().data()), backBuffer.Width(),
+                       backBuffer.Height(), backBuffer.Width() * 4, QImage::Format_RGB32);
+    m_painter->drawImage(0, 0, frame);
 }
 
 // --- Mouse ------------------------------------------------------------------------------------

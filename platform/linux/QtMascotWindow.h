@@ -91,7 +91,6 @@ private:
     bool m_destroyed = false;
     std::map<uint32_t, QBasicTimer> m_timers;
     QPainter* m_painter = nullptr;  // while a paint event runs
-    QImage m_frame;                 // the presented back buffer, opaque
     // The shape last sent to the server, which the same shape again does not resend.
     std::vector<xcb_rectangle_t> m_shape;
     bool m_shapeSent = false;
