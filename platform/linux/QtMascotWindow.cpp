@@ -18,8 +18,9 @@
 #include "platform/WindowHandler.h"
 #include "platform/linux/QtEventLoop.h"
 #include "platform/linux/QtPopupMenu.h"
-#include "platform/linux/xcb/XcbClient.h"
 #include "platform/linux/QtText.h"
+#include "platform/linux/xcb/XcbClient.h"
+#include "platform/linux/xcb/XcbImageWriter.h"
 #include "render/Surface.h"
 
 namespace mascot {
@@ -69,6 +70,13 @@ QtMascotWindow::QtMascotWindow(const WindowParams& params, WindowHandler& handle
     setGeometry(r.left, r.top, std::max(1, r.Width()), std::max(1, r.Height()));
     setFixedSize(std::max(1, r.Width()), std::max(1, r.Height()));
     winId();  // the native window, hidden
+    // Where the server takes the back buffer's pixels as they are, frames go straight into the
+    // window: Qt paints nothing of its own into it then.
+    m_writer = std::make_unique<XcbImageWriter>(xcb.Connection(), static_cast<xcb_window_t>(winId()));
+    if (m_writer->Ready())
+        setAttribute(Qt::WA_PaintOnScreen);
+    else
+        m_writer.reset();
     WriteIdentity(params);
     m_loop.AddWindow(this);
 }
@@ -217,17 +225,44 @@ void QtMascotWindow::SetShape(const Region& shape) {
                          XCB_CLIP_ORDERING_UNSORTED, static_cast<xcb_window_t>(winId()), 0, 0,
                          static_cast<uint32_t>(rects.size()), rects.data());
     xcb_flush(m_xcb.Connection());
-    update();
+    // The server exposes what the new shape uncovers, and that exposure paints it; a backing
+    // store is repainted whole instead.
+    if (!m_writer)
+        update();
 }
 
 void QtMascotWindow::RepaintNow() {
-    if (!m_destroyed && isVisible())
+    if (m_destroyed || !isVisible())
+        return;
+    if (m_writer)
+        PaintRows(0, height());
+    else
         repaint();
 }
 
-void QtMascotWindow::paintEvent(QPaintEvent*) {
+QPaintEngine* QtMascotWindow::paintEngine() const {
+    return m_writer ? nullptr : QWidget::paintEngine();
+}
+
+void QtMascotWindow::PaintRows(int32_t top, int32_t bottom) {
+    m_paintTop = top;
+    m_paintBottom = bottom;
+    m_handler.OnPaint();
+    // A stray present outside a paint copies everything.
+    m_paintTop = 0;
+    m_paintBottom = std::numeric_limits<int32_t>::max();
+    xcb_flush(m_xcb.Connection());
+}
+
+void QtMascotWindow::paintEvent(QPaintEvent* event) {
     if (!Alive())
         return;
+    if (m_writer) {
+        // An exposure: the rows it covers, whole (they lie one after the other in the buffer).
+        const QRect exposed = event->rect();
+        PaintRows(exposed.top(), exposed.bottom() + 1);
+        return;
+    }
     QPainter painter(this);
     m_painter = &painter;
     m_handler.OnPaint();
@@ -235,6 +270,14 @@ void QtMascotWindow::paintEvent(QPaintEvent*) {
 }
 
 void QtMascotWindow::Present(const Surface& backBuffer, const Palette*) {
+    if (backBuffer.Width() <= 0 ||
+        backBuffer.Pixels().size() != size_t(backBuffer.Width()) * size_t(backBuffer.Height()))
+        return;
+    if (m_writer) {
+        m_writer->PutRows(backBuffer.Pixels().data(), backBuffer.Width(), backBuffer.Height(), m_paintTop,
+                          m_paintBottom);
+        return;
+    }
     // Outside a paint, only ask for one: the paint that follows presents the back buffer as it
     // is then, so each frame is drawn and uploaded once.
     if (!m_painter) {
@@ -245,9 +288,6 @@ void QtMascotWindow::Present(const Surface& backBuffer, const Palette*) {
     // keeps 0 in the top byte where RGB32 has 0xFF; drawn onto the opaque window's RGB32
     // backing store the top byte is copied as it is and the X server's depth-24 visual ignores
     // it, so the buffer is drawn where it lies, without a converted copy.
-    if (backBuffer.Width() <= 0 ||
-        backBuffer.Pixels().size() != size_t(backBuffer.Width()) * size_t(backBuffer.Height()))
-        return;
     const QImage frame(reinterpret_cast<const uchar*>(backBuffer.Pixels().data()), backBuffer.Width(),
                        backBuffer.Height(), backBuffer.Width() * 4, QImage::Format_RGB32);
     m_painter->drawImage(0, 0, frame);
