@@ -140,6 +140,11 @@ bool QtEventLoop::nativeEventFilter(const QByteArray& eventType, void* message, 
         return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     m_xcb.Observe(event);
+    if ((event->response_type & 0x7F) == XCB_EXPOSE) {
+        const auto* expose = reinterpret_cast<const xcb_expose_event_t*>(event);
+        QtMascotWindow* window = FindWindow(expose->window);
+        return window && window->PaintExposure(*expose);
+    }
     if ((event->response_type & 0x7F) != XCB_CLIENT_MESSAGE)
         return false;
     const auto* client = reinterpret_cast<const xcb_client_message_event_t*>(event);

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimerEvent>
+#include <QWindow>
 #include <algorithm>
 #include <limits>
 #include <vector>
@@ -224,7 +225,8 @@ void QtMascotWindow::SetShape(const Region& shape) {
     xcb_shape_rectangles(m_xcb.Connection(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
                          XCB_CLIP_ORDERING_UNSORTED, static_cast<xcb_window_t>(winId()), 0, 0,
                          static_cast<uint32_t>(rects.size()), rects.data());
-    xcb_flush(m_xcb.Connection());
+    // Not flushed here: Qt flushes the connection before its loop waits, and meanwhile the
+    // shape goes out in one write with the frame that follows it.
     // The server exposes what the new shape uncovers, and that exposure paints it; a backing
     // store is repainted whole instead.
     if (!m_writer)
@@ -251,7 +253,15 @@ void QtMascotWindow::PaintRows(int32_t top, int32_t bottom) {
     // A stray present outside a paint copies everything.
     m_paintTop = 0;
     m_paintBottom = std::numeric_limits<int32_t>::max();
-    xcb_flush(m_xcb.Connection());
+}
+
+bool QtMascotWindow::PaintExposure(const xcb_expose_event_t& event) {
+    // Every shape change of an animation exposes what it uncovers. Through Qt that costs a
+    // posted update and another pass of the event loop per frame; it needs only its rows put.
+    if (!m_writer || m_destroyed || !isVisible() || !windowHandle() || !windowHandle()->isExposed())
+        return false;
+    PaintRows(event.y, event.y + event.height);
+    return true;
 }
 
 void QtMascotWindow::paintEvent(QPaintEvent* event) {

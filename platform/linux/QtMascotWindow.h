@@ -67,6 +67,10 @@ public:
     void Destroy() override;
     bool IsDestroyed() const override { return m_destroyed; }
 
+    // Paints an exposure of this window at once, where frames go straight into it and Qt already
+    // counts it as shown; returns false to leave the exposure to Qt.
+    bool PaintExposure(const xcb_expose_event_t& event);
+
     // Messages from other processes, turned into handler calls (see QtEventLoop).
     void DeliverMascotTrack();
     void DeliverCommand(uint32_t id);
