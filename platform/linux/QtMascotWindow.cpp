@@ -225,8 +225,8 @@ void QtMascotWindow::SetShape(const Region& shape) {
     xcb_shape_rectangles(m_xcb.Connection(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
                          XCB_CLIP_ORDERING_UNSORTED, static_cast<xcb_window_t>(winId()), 0, 0,
                          static_cast<uint32_t>(rects.size()), rects.data());
-    // Not flushed here: Qt flushes the connection before its loop waits, and meanwhile the
-    // shape goes out in one write with the frame that follows it.
+    // Qt flushes the connection only after it has read events, not after a timer.
+    xcb_flush(m_xcb.Connection());
     // The server exposes what the new shape uncovers, and that exposure paints it; a backing
     // store is repainted whole instead.
     if (!m_writer)
@@ -253,6 +253,7 @@ void QtMascotWindow::PaintRows(int32_t top, int32_t bottom) {
     // A stray present outside a paint copies everything.
     m_paintTop = 0;
     m_paintBottom = std::numeric_limits<int32_t>::max();
+    xcb_flush(m_xcb.Connection());
 }
 
 bool QtMascotWindow::PaintExposure(const xcb_expose_event_t& event) {
