@@ -35,6 +35,11 @@ QtEventLoop* g_running = nullptr;
 
 QtEventLoop::QtEventLoop(XcbClient& xcb) : m_xcb(xcb) {
     qApp->installNativeEventFilter(this);
+    // This filter sees every event of the connection, so the other windows can be followed from
+    // their events instead of asked about ten times a second. MASCOT_NO_X_CACHE=1 asks the
+    // server every time, to compare against.
+    if (qEnvironmentVariableIntValue("MASCOT_NO_X_CACHE") == 0)
+        m_xcb.EnableCache();
     InstallSignalPipe();
     // The session manager asks before the session ends; the core agrees and posts its close.
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
@@ -134,6 +139,12 @@ bool QtEventLoop::nativeEventFilter(const QByteArray& eventType, void* message, 
     if (eventType != "xcb_generic_event_t")
         return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    m_xcb.Observe(event);
+    if ((event->response_type & 0x7F) == XCB_EXPOSE) {
+        const auto* expose = reinterpret_cast<const xcb_expose_event_t*>(event);
+        QtMascotWindow* window = FindWindow(expose->window);
+        return window && window->PaintExposure(*expose);
+    }
     if ((event->response_type & 0x7F) != XCB_CLIENT_MESSAGE)
         return false;
     const auto* client = reinterpret_cast<const xcb_client_message_event_t*>(event);

@@ -6,6 +6,8 @@
 //      native event filter before Qt sees them; any other client message to a mascot window
 //      except WM_PROTOCOLS is dropped quietly
 //  [X] WM_DELETE_WINDOW reaches the core's close handling (QtMascotWindow::closeEvent)
+//  [X] Every event also reaches the xcb client's cache of other windows (unless
+//      MASCOT_NO_X_CACHE=1), so a tracking pass needs no round trip when nothing changed
 //  [X] SIGTERM and SIGINT close the main window through a self-pipe, so the settings are saved
 //  [X] The end of the session: SIGHUP, or the session manager's commit request, asks the core
 //      and, for SIGHUP, tells it the session ends

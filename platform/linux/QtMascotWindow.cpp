@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimerEvent>
+#include <QWindow>
 #include <algorithm>
 #include <limits>
 #include <vector>
@@ -18,8 +19,9 @@
 #include "platform/WindowHandler.h"
 #include "platform/linux/QtEventLoop.h"
 #include "platform/linux/QtPopupMenu.h"
-#include "platform/linux/xcb/XcbClient.h"
 #include "platform/linux/QtText.h"
+#include "platform/linux/xcb/XcbClient.h"
+#include "platform/linux/xcb/XcbImageWriter.h"
 #include "render/Surface.h"
 
 namespace mascot {
@@ -30,6 +32,8 @@ namespace {
 constexpr char kWmInstance[] = "zupo-mascot";
 // "All desktops" in _NET_WM_DESKTOP.
 constexpr uint32_t kAllDesktops = 0xFFFFFFFF;
+// The managed windows read from the stacking list, at most.
+constexpr uint32_t kMaxStacking = 4096;
 
 Point ToPoint(const QPoint& p) {
     return Point{p.x(), p.y()};
@@ -67,6 +71,13 @@ QtMascotWindow::QtMascotWindow(const WindowParams& params, WindowHandler& handle
     setGeometry(r.left, r.top, std::max(1, r.Width()), std::max(1, r.Height()));
     setFixedSize(std::max(1, r.Width()), std::max(1, r.Height()));
     winId();  // the native window, hidden
+    // Where the server takes the back buffer's pixels as they are, frames go straight into the
+    // window: Qt paints nothing of its own into it then.
+    m_writer = std::make_unique<XcbImageWriter>(xcb.Connection(), static_cast<xcb_window_t>(winId()));
+    if (m_writer->Ready())
+        setAttribute(Qt::WA_PaintOnScreen);
+    else
+        m_writer.reset();
     WriteIdentity(params);
     m_loop.AddWindow(this);
 }
@@ -161,12 +172,22 @@ void QtMascotWindow::PlaceTopMost(Point pos, bool show) {
         WriteStatesBeforeShow();
         QWidget::show();
     }
-    raise();
+    RaiseTopMost();
 }
 
 void QtMascotWindow::RaiseTopMost() {
-    if (!m_destroyed)
-        raise();
+    // The tracking pass asks ten times a second. A raise of a window already on top still costs
+    // the server and the window manager a restack each time, so it is sent only when the window
+    // manager's stacking list (read from the cache, kept current by its change events) shows
+    // another window above this one.
+    if (m_destroyed)
+        return;
+    const auto stacking =
+        m_xcb.GetWords(m_xcb.Root(), m_xcb.Atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW, kMaxStacking);
+    if (isVisible() && stacking && !stacking->empty() &&
+        stacking->back() == static_cast<xcb_window_t>(winId()))
+        return;
+    raise();
 }
 
 Rect QtMascotWindow::ScreenRect() const {
@@ -192,21 +213,67 @@ void QtMascotWindow::SetShape(const Region& shape) {
     for (const Rect& r : shape.Rects())
         rects.push_back(
             xcb_rectangle_t{ToInt16(r.left), ToInt16(r.top), ToUint16(r.Width()), ToUint16(r.Height())});
+    // Patterns set the same shape again with every pose: the server has it already, and a
+    // shape request costs the server a recomputation of the window's clip.
+    const auto same = [](const xcb_rectangle_t& a, const xcb_rectangle_t& b) {
+        return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+    };
+    if (m_shapeSent && std::equal(rects.begin(), rects.end(), m_shape.begin(), m_shape.end(), same))
+        return;
+    m_shape = rects;
+    m_shapeSent = true;
     xcb_shape_rectangles(m_xcb.Connection(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
                          XCB_CLIP_ORDERING_UNSORTED, static_cast<xcb_window_t>(winId()), 0, 0,
                          static_cast<uint32_t>(rects.size()), rects.data());
+    // Qt flushes the connection only after it has read events, not after a timer.
     xcb_flush(m_xcb.Connection());
-    update();
+    // The server exposes what the new shape uncovers, and that exposure paints it; a backing
+    // store is repainted whole instead.
+    if (!m_writer)
+        update();
 }
 
 void QtMascotWindow::RepaintNow() {
-    if (!m_destroyed && isVisible())
+    if (m_destroyed || !isVisible())
+        return;
+    if (m_writer)
+        PaintRows(0, height());
+    else
         repaint();
 }
 
-void QtMascotWindow::paintEvent(QPaintEvent*) {
+QPaintEngine* QtMascotWindow::paintEngine() const {
+    return m_writer ? nullptr : QWidget::paintEngine();
+}
+
+void QtMascotWindow::PaintRows(int32_t top, int32_t bottom) {
+    m_paintTop = top;
+    m_paintBottom = bottom;
+    m_handler.OnPaint();
+    // A stray present outside a paint copies everything.
+    m_paintTop = 0;
+    m_paintBottom = std::numeric_limits<int32_t>::max();
+    xcb_flush(m_xcb.Connection());
+}
+
+bool QtMascotWindow::PaintExposure(const xcb_expose_event_t& event) {
+    // Every shape change of an animation exposes what it uncovers. Through Qt that costs a
+    // posted update and another pass of the event loop per frame; it needs only its rows put.
+    if (!m_writer || m_destroyed || !isVisible() || !windowHandle() || !windowHandle()->isExposed())
+        return false;
+    PaintRows(event.y, event.y + event.height);
+    return true;
+}
+
+void QtMascotWindow::paintEvent(QPaintEvent* event) {
     if (!Alive())
         return;
+    if (m_writer) {
+        // An exposure: the rows it covers, whole (they lie one after the other in the buffer).
+        const QRect exposed = event->rect();
+        PaintRows(exposed.top(), exposed.bottom() + 1);
+        return;
+    }
     QPainter painter(this);
     m_painter = &painter;
     m_handler.OnPaint();
@@ -214,20 +281,27 @@ void QtMascotWindow::paintEvent(QPaintEvent*) {
 }
 
 void QtMascotWindow::Present(const Surface& backBuffer, const Palette*) {
-    // True colour only: the palette has already been applied to the pixels.
-    if (m_frame.width() != backBuffer.Width() || m_frame.height() != backBuffer.Height())
-        m_frame = QImage(backBuffer.Width(), backBuffer.Height(), QImage::Format_RGB32);
-    // The back buffer keeps 0 in the top byte; Qt's RGB32 wants 0xFF there.
-    for (int32_t y = 0; y < backBuffer.Height(); ++y) {
-        const uint32_t* src = backBuffer.Row(y);
-        auto* dst = reinterpret_cast<uint32_t*>(m_frame.scanLine(y));
-        for (int32_t x = 0; x < backBuffer.Width(); ++x)
-            dst[x] = src[x] | 0xFF000000u;
+    if (backBuffer.Width() <= 0 ||
+        backBuffer.Pixels().size() != size_t(backBuffer.Width()) * size_t(backBuffer.Height()))
+        return;
+    if (m_writer) {
+        m_writer->PutRows(backBuffer.Pixels().data(), backBuffer.Width(), backBuffer.Height(), m_paintTop,
+                          m_paintBottom);
+        return;
     }
-    if (m_painter)
-        m_painter->drawImage(0, 0, m_frame);
-    else
+    // Outside a paint, only ask for one: the paint that follows presents the back buffer as it
+    // is then, so each frame is drawn and uploaded once.
+    if (!m_painter) {
         update();
+        return;
+    }
+    // True colour only: the palette has already been applied to the pixels. The back buffer
+    // keeps 0 in the top byte where RGB32 has 0xFF; drawn onto the opaque window's RGB32
+    // backing store the top byte is copied as it is and the X server's depth-24 visual ignores
+    // it, so the buffer is drawn where it lies, without a converted copy.
+    const QImage frame(reinterpret_cast<const uchar*>(backBuffer.Pixels().data()), backBuffer.Width(),
+                       backBuffer.Height(), backBuffer.Width() * 4, QImage::Format_RGB32);
+    m_painter->drawImage(0, 0, frame);
 }
 
 // --- Mouse ------------------------------------------------------------------------------------

@@ -8,16 +8,23 @@
 //      before every show, because the window manager drops them when the window is withdrawn
 //  [X] Shape: the region's rectangles through the shape extension, also for an empty region
 //  [X] Timers per id (precise), firing inside nested loops; re-arming replaces
-//  [X] Painting: the back buffer copied once per paint, never an erase
+//  [X] Painting: the back buffer copied once per paint, never an erase; straight into the window
+//      with PutImage where the server takes its pixels as they are (XcbImageWriter.h), else
+//      through Qt's backing store
 //  [X] Move loop of its own: a pointer grab and a nested event loop (the window manager's move
 //      swallows the release)
 //  [~] Popup menu: Qt has no column break; a break item becomes a separator line
 #pragma once
 
+#include <xcb/xcb.h>
+
 #include <QBasicTimer>
 #include <QImage>
 #include <QWidget>
+#include <limits>
 #include <map>
+#include <memory>
+#include <vector>
 
 #include "platform/Window.h"
 #include "render/Region.h"
@@ -31,6 +38,7 @@ namespace mascot {
 class QtEventLoop;
 class WindowHandler;
 class XcbClient;
+class XcbImageWriter;
 struct WindowParams;
 
 class QtMascotWindow final : public QWidget, public Window {
@@ -59,6 +67,10 @@ public:
     void Destroy() override;
     bool IsDestroyed() const override { return m_destroyed; }
 
+    // Paints an exposure of this window at once, where frames go straight into it and Qt already
+    // counts it as shown; returns false to leave the exposure to Qt.
+    bool PaintExposure(const xcb_expose_event_t& event);
+
     // Messages from other processes, turned into handler calls (see QtEventLoop).
     void DeliverMascotTrack();
     void DeliverCommand(uint32_t id);
@@ -68,6 +80,7 @@ public:
     void DeliverEndSession(bool ending);
 
 protected:
+    QPaintEngine* paintEngine() const override;
     void paintEvent(QPaintEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -80,6 +93,8 @@ private:
     void WriteIdentity(const WindowParams& params);
     void WriteStatesBeforeShow();
     bool Alive() const { return !m_destroyed; }
+    // Runs the handler's paint, which presents rows [top, bottom) of the back buffer.
+    void PaintRows(int32_t top, int32_t bottom);
 
     WindowHandler& m_handler;
     XcbClient& m_xcb;
@@ -87,8 +102,14 @@ private:
     bool m_mainWindow = true;
     bool m_destroyed = false;
     std::map<uint32_t, QBasicTimer> m_timers;
-    QPainter* m_painter = nullptr;  // while a paint event runs
-    QImage m_frame;                 // the presented back buffer, opaque
+    QPainter* m_painter = nullptr;  // while a paint event runs through Qt's backing store
+    // Set when the back buffer goes straight into the window; then the rows a paint presents.
+    std::unique_ptr<XcbImageWriter> m_writer;
+    int32_t m_paintTop = 0;
+    int32_t m_paintBottom = std::numeric_limits<int32_t>::max();
+    // The shape last sent to the server, which the same shape again does not resend.
+    std::vector<xcb_rectangle_t> m_shape;
+    bool m_shapeSent = false;
     // The move loop.
     QEventLoop* m_moveLoop = nullptr;
     QPoint m_moveGrabGlobal;  // the press point in the window, kept under the cursor

@@ -8,11 +8,12 @@
 //      sound plays.
 //  [X] Stop: at once; the device is closed before Stop returns.
 //  [~] The device is opened by the first sound and closed shortly after a sound ends (the audio
-//      thread tells the UI thread through a queued call), so an idle mascot keeps no device and
-//      no thread. Without an output the program stays silent and says so once on stderr.
+//      thread tells the UI thread through a queued call), together with SDL's audio subsystem,
+//      so an idle mascot keeps no device and no thread (the ALSA driver's device watch polls).
+//      SDL itself is loaded by the first sound (SdlLibrary.h). Without an output, or without
+//      SDL, the program stays silent and says so once on stderr.
 #include "platform/linux/SdlAudio.h"
 
-#include <SDL.h>
 #include <dlfcn.h>
 
 #include <QObject>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "platform/FileSystem.h"
+#include "platform/linux/SdlLibrary.h"
 #include "platform/linux/WaveImage.h"
 
 namespace mascot {
@@ -113,7 +115,7 @@ SdlAudio::SdlAudio(FileSystem& files, std::string programDir)
 SdlAudio::~SdlAudio() {
     CloseDevice();
     if (m_subsystemUp)
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        m_sdl->QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool SdlAudio::IsPlaying() const {
@@ -150,15 +152,15 @@ bool SdlAudio::Start(const WavePcm& pcm, bool loop) {
     if (!OpenDevice(pcm))
         return false;
     Channel& channel = *m_channel;
-    SDL_LockAudioDevice(m_device);
+    m_sdl->LockAudioDevice(m_device);
     channel.pcm.assign(pcm.samples.begin(), pcm.samples.end());
     channel.pos = 0;
     channel.loop = loop;
     channel.tailLeft = kTailCallbacks;
     channel.generation = ++m_generation;
     channel.finished.store(false);
-    SDL_UnlockAudioDevice(m_device);
-    SDL_PauseAudioDevice(m_device, 0);
+    m_sdl->UnlockAudioDevice(m_device);
+    m_sdl->PauseAudioDevice(m_device, 0);
     return true;
 }
 
@@ -176,9 +178,9 @@ bool SdlAudio::OpenDevice(const WavePcm& pcm) {
     m_channel->finished.store(true);
     m_channel->pcm.clear();
     // No changes allowed: SDL converts our format to whatever the device plays.
-    m_device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &m_channel->spec, 0);
+    m_device = m_sdl->OpenAudioDevice(nullptr, 0, &wanted, &m_channel->spec, 0);
     if (m_device == 0) {
-        WarnOnce(SDL_GetError());
+        WarnOnce(m_sdl->GetError());
         return false;
     }
     m_channel->silence = m_channel->spec.silence;
@@ -189,11 +191,15 @@ void SdlAudio::CloseDevice() {
     if (m_device == 0)
         return;
     // Waits for the audio thread, so nothing reads the channel after this.
-    SDL_CloseAudioDevice(m_device);
+    m_sdl->CloseAudioDevice(m_device);
     m_device = 0;
     m_channel->finished.store(true);
     m_channel->pcm.clear();
     ++m_generation;  // a queued end of the sound just stopped must not close the next one
+    // SDL's ALSA driver keeps a thread that looks for new devices ten times a second while the
+    // audio subsystem is up: a silent mascot keeps none of it. The next sound starts it again.
+    m_sdl->QuitSubSystem(SDL_INIT_AUDIO);
+    m_subsystemUp = false;
 }
 
 void SdlAudio::OnFinished(uint64_t generation) {
@@ -206,14 +212,21 @@ bool SdlAudio::InitSubsystem() {
         return true;
     if (m_subsystemFailed)
         return false;
+    const char* error = nullptr;
+    m_sdl = LoadSdl(&error);
+    if (!m_sdl) {
+        m_subsystemFailed = true;
+        WarnOnce(error);
+        return false;
+    }
     // The program handles its own signals; SDL must not take SIGINT and SIGTERM away from it.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    m_sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // SDL reports every failure through its return values; its log lines (the disk driver's
     // banner, for one) would only be noise on the program's stderr.
-    SDL_LogSetOutputFunction(IgnoreSdlLog, nullptr);
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    m_sdl->LogSetOutputFunction(IgnoreSdlLog, nullptr);
+    if (m_sdl->InitSubSystem(SDL_INIT_AUDIO) != 0) {
         m_subsystemFailed = true;
-        WarnOnce(SDL_GetError());
+        WarnOnce(m_sdl->GetError());
         return false;
     }
     SilenceAlsa();

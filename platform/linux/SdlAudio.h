@@ -13,6 +13,7 @@ class QObject;
 namespace mascot {
 
 class FileSystem;
+struct SdlLibrary;
 struct WavePcm;
 
 class SdlAudio final : public Audio {
@@ -52,6 +53,7 @@ private:
     std::string m_programDir;
     std::unique_ptr<QObject> m_notifier;  // lives on the UI thread; the audio thread posts to it
     std::unique_ptr<Channel> m_channel;   // read by the audio thread under the device lock
+    const SdlLibrary* m_sdl = nullptr;    // loaded by the first sound
     uint32_t m_device = 0;
     uint64_t m_generation = 0;
     bool m_subsystemUp = false;

@@ -174,7 +174,13 @@ std::string X11Desktop::WindowTitle(WindowId window) {
     }
     // Titles are compared as the mascot's own Shift-JIS bytes. A title that has no Shift-JIS
     // form (or is not valid text) stays as it is: it cannot equal any title the mascot knows.
-    return TryUtf8ToSjis(utf8).value_or(utf8);
+    // The tracking pass asks for the same title ten times a second, and a conversion opens a
+    // converter each time: the last one is kept.
+    if (utf8 != m_lastTitleUtf8) {
+        m_lastTitle = TryUtf8ToSjis(utf8).value_or(utf8);
+        m_lastTitleUtf8 = std::move(utf8);
+    }
+    return m_lastTitle;
 }
 
 std::string X11Desktop::WindowClass(WindowId window) {

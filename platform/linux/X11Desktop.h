@@ -59,6 +59,9 @@ private:
     // itself mid-walk (another mascot being placed, or our own raise arriving late) jump from
     // below the walk to above it and be missed.
     std::vector<xcb_window_t> m_walkOrder;
+    // The last title read and its Shift-JIS form.
+    std::string m_lastTitleUtf8;
+    std::string m_lastTitle;
 };
 
 }  // namespace mascot

@@ -19,6 +19,9 @@ expect_on() {  # $1 what, $2 target
 }
 expect_on "first show" "$editor"
 desk_screenshot "$SHOTS/tracking-perched.png"
+# A mascot that has played no sound has not loaded the sound library, nor its fifty
+# dependencies.
+check_eq "sound library loaded before a sound" "" "$(grep -o 'libSDL2[^ ]*' "/proc/$MASCOT_PID/maps" | sort -u)"
 
 # Follows a moved target within a tracking period and the window manager's delay.
 xdotool windowmove --sync "$editor" 120 420

@@ -1,5 +1,6 @@
 // The SDL sound output, heard through SDL's disk driver: it writes every byte the device plays to
 // a file, silence included, so a test sees exactly what a listener would have heard.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <QThread>
@@ -80,6 +81,8 @@ TEST_F(SdlAudioTest, PlaysEachFormatByteForByteAndClosesTheDeviceAfterwards) {
         EXPECT_TRUE(audio.IsPlaying());
         ASSERT_TRUE(WaitForEnd(audio)) << "the device stayed open after the sound";
         EXPECT_FALSE(audio.IsPlaying());
+        // SDL's audio subsystem goes with the device: its ALSA driver polls for devices while up.
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "SDL's audio subsystem stayed up after the sound";
         ExpectPlayedExactly(Output(), samples, c.silence);
     }
 }

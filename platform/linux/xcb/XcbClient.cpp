@@ -5,6 +5,8 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/linux/xcb/XcbCache.h"
+
 namespace mascot {
 namespace {
 
@@ -35,6 +37,59 @@ constexpr uint32_t kWmClassBytes = 1024;
 
 XcbClient::XcbClient(xcb_connection_t* connection, xcb_window_t root) : m_conn(connection), m_root(root) {}
 
+XcbClient::~XcbClient() = default;
+
+void XcbClient::EnableCache() {
+    if (!m_cache)
+        m_cache = std::make_unique<XcbCache>(m_conn, m_root);
+}
+
+void XcbClient::Observe(const xcb_generic_event_t* event) {
+    if (m_cache)
+        m_cache->Observe(event);
+}
+
+bool XcbClient::UseCache(xcb_window_t window) {
+    if (!m_cache || !m_cache->Cacheable(window))
+        return false;
+    // The window and its frame are watched before either is read (trees are never cached).
+    if (!m_cache->Watched(window))
+        m_cache->Watch(window, RootChildOf(window).value_or(XCB_WINDOW_NONE));
+    return true;
+}
+
+std::optional<XcbClient::Property> XcbClient::GetProperty(xcb_window_t window, xcb_atom_t property,
+                                                          xcb_atom_t type, uint32_t maxBytes) {
+    if (!UseCache(window))
+        return FetchProperty(window, property, type, maxBytes);
+    const XcbCache::PropertyKey key{window, property, type, maxBytes};
+    if (const auto* hit = m_cache->FindProperty(key))
+        return *hit;
+    auto value = FetchProperty(window, property, type, maxBytes);
+    m_cache->StoreProperty(key, value);
+    return value;
+}
+
+std::optional<XcbRect> XcbClient::ClientRect(xcb_window_t window) {
+    if (!UseCache(window))
+        return FetchClientRect(window);
+    if (const auto* hit = m_cache->FindRect(window))
+        return *hit;
+    auto rect = FetchClientRect(window);
+    m_cache->StoreRect(window, rect);
+    return rect;
+}
+
+std::optional<uint8_t> XcbClient::MapState(xcb_window_t window) {
+    if (!UseCache(window))
+        return FetchMapState(window);
+    if (const auto* hit = m_cache->FindMapState(window))
+        return *hit;
+    auto state = FetchMapState(window);
+    m_cache->StoreMapState(window, state);
+    return state;
+}
+
 xcb_atom_t XcbClient::Atom(const std::string& name) {
     if (auto it = m_atoms.find(name); it != m_atoms.end())
         return it->second;
@@ -47,8 +102,8 @@ xcb_atom_t XcbClient::Atom(const std::string& name) {
     return atom;
 }
 
-std::optional<XcbClient::Property> XcbClient::GetProperty(xcb_window_t window, xcb_atom_t property,
-                                                          xcb_atom_t type, uint32_t maxBytes) {
+std::optional<XcbClient::Property> XcbClient::FetchProperty(xcb_window_t window, xcb_atom_t property,
+                                                            xcb_atom_t type, uint32_t maxBytes) {
     if (window == XCB_WINDOW_NONE || property == XCB_ATOM_NONE)
         return std::nullopt;
     // The request counts in 32-bit units; round up so that maxBytes bytes fit.
@@ -89,7 +144,7 @@ std::optional<XcbClient::Property> XcbClient::GetText(xcb_window_t window, xcb_a
     return value;
 }
 
-std::optional<XcbRect> XcbClient::ClientRect(xcb_window_t window) {
+std::optional<XcbRect> XcbClient::FetchClientRect(xcb_window_t window) {
     auto geometry =
         Ask<xcb_get_geometry_reply_t>(m_conn, xcb_get_geometry_reply, xcb_get_geometry(m_conn, window));
     auto origin = Ask<xcb_translate_coordinates_reply_t>(
@@ -100,7 +155,7 @@ std::optional<XcbRect> XcbClient::ClientRect(xcb_window_t window) {
                    origin->dst_y + geometry->height};
 }
 
-std::optional<uint8_t> XcbClient::MapState(xcb_window_t window) {
+std::optional<uint8_t> XcbClient::FetchMapState(xcb_window_t window) {
     auto attributes = Ask<xcb_get_window_attributes_reply_t>(m_conn, xcb_get_window_attributes_reply,
                                                              xcb_get_window_attributes(m_conn, window));
     if (!attributes)

@@ -13,11 +13,14 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace mascot {
+
+class XcbCache;
 
 struct XcbRect {
     int32_t left = 0;
@@ -30,11 +33,17 @@ struct XcbRect {
 class XcbClient {
 public:
     XcbClient(xcb_connection_t* connection, xcb_window_t root);
+    ~XcbClient();
     XcbClient(const XcbClient&) = delete;
     XcbClient& operator=(const XcbClient&) = delete;
 
     xcb_connection_t* Connection() const { return m_conn; }
     xcb_window_t Root() const { return m_root; }
+
+    // From now on, properties, rectangles and map states of other clients' windows are answered
+    // from a cache kept current by Observe, which must then see every event of the connection.
+    void EnableCache();
+    void Observe(const xcb_generic_event_t* event);
 
     // The atom of `name`, interned once per connection; XCB_ATOM_NONE when the server fails.
     xcb_atom_t Atom(const std::string& name);
@@ -90,10 +99,17 @@ public:
 
 private:
     bool HasWmState(xcb_window_t window);
+    // Whether reads of `window` go through the cache; watches the window first when they do.
+    bool UseCache(xcb_window_t window);
+    std::optional<Property> FetchProperty(xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
+                                          uint32_t maxBytes);
+    std::optional<XcbRect> FetchClientRect(xcb_window_t window);
+    std::optional<uint8_t> FetchMapState(xcb_window_t window);
 
     xcb_connection_t* m_conn;
     xcb_window_t m_root;
     std::map<std::string, xcb_atom_t> m_atoms;
+    std::unique_ptr<XcbCache> m_cache;
 };
 
 }  // namespace mascot
