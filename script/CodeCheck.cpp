@@ -1,7 +1,7 @@
 #include "script/CodeCheck.h"
 
 #include <algorithm>
-#include <map>
+#include <array>
 #include <string_view>
 
 #include "script/InstructionDecoder.h"
@@ -23,10 +23,7 @@ bool IsInvalidOperand(uint32_t word) {
 class PatternChecker {
 public:
     PatternChecker(std::span<const uint8_t> code, const CodeCheckOptions& options)
-        : m_code(code), m_options(options), m_all(DecodeAll(code, options.version)) {
-        for (size_t i = 0; i < m_all.size(); ++i)
-            m_index[m_all[i].offset] = i;
-    }
+        : m_code(code), m_options(options), m_all(DecodeAll(code, options.version)) {}
 
     std::vector<CodeFinding> Run();
 
@@ -38,7 +35,13 @@ private:
     void CheckLiteral(const DecodedInstruction& instruction, int operand);
     void CheckTarget(const DecodedInstruction& instruction, uint32_t target);
     size_t Lookup(uint32_t target) const;
-    std::vector<size_t> Successors(size_t node) const;
+    // At most two: the next instruction and a jump's target.
+    struct Successors {
+        std::array<size_t, 2> nodes{};
+        uint8_t count = 0;
+        void Add(size_t node) { nodes[count++] = node; }
+    };
+    Successors Next(size_t node) const;
     std::vector<size_t> EntryPoints() const;
     void CheckFlow();
     void Report(uint32_t offset, CodeProblem problem, std::string message) {
@@ -48,7 +51,6 @@ private:
     std::span<const uint8_t> m_code;
     const CodeCheckOptions& m_options;
     std::vector<DecodedInstruction> m_all;
-    std::map<uint32_t, size_t> m_index;  // instruction offset -> position in m_all
     std::vector<CodeFinding> m_findings;
 };
 
@@ -152,31 +154,31 @@ void PatternChecker::CheckTarget(const DecodedInstruction& instruction, uint32_t
                name + ": target " + std::to_string(target) + " is not the start of an instruction");
 }
 
-// The position of the instruction that starts at `target`, or kNone.
+// The position of the entry a jump to `target` lands on, or kNone.
 size_t PatternChecker::Lookup(uint32_t target) const {
-    const auto found = m_index.find(target);
-    return found == m_index.end() ? kNone : found->second;
+    const size_t found = EntryAt(m_all, target);
+    return found == m_all.size() ? kNone : found;
 }
 
 // Where execution can go after a node; m_all.size() stands for the end of the pattern. Nodes
 // that end the run have none: the next run starts from an entry point.
-std::vector<size_t> PatternChecker::Successors(size_t node) const {
+PatternChecker::Successors PatternChecker::Next(size_t node) const {
     const DecodedInstruction& instruction = m_all[node];
+    Successors next;
     if (instruction.status == DecodeStatus::NotAnOpcode)
-        return {node + 1};
+        next.Add(node + 1);
     if (instruction.status != DecodeStatus::Instruction)
-        return {};
-    std::vector<size_t> next;
+        return next;
     const InstructionInfo& info = instruction.Info();
     if (info.flow == Flow::Next || info.flow == Flow::Branch)
-        next.push_back(node + 1);
+        next.Add(node + 1);
     const bool unknownCode =
         instruction.opcode == static_cast<uint8_t>(Opcode::If) &&
         std::string_view("!<=>").find(static_cast<char>(instruction.values[1])) == std::string_view::npos;
     if ((info.flow == Flow::Jump || info.flow == Flow::Branch) && !unknownCode) {
         const int target = instruction.opcode == static_cast<uint8_t>(Opcode::If) ? 3 : 0;
         if (const size_t index = Lookup(instruction.values[target]); index != kNone)
-            next.push_back(index);
+            next.Add(index);
     }
     return next;
 }
@@ -207,22 +209,22 @@ void PatternChecker::CheckFlow() {
     std::vector<Colour> colour(m_all.size(), kUnseen);
     struct Frame {
         size_t node;
-        std::vector<size_t> next;
-        size_t visited = 0;
+        Successors next;
+        uint8_t visited = 0;
     };
     for (const size_t entry : EntryPoints()) {
         if (colour[entry] != kUnseen)
             continue;
-        std::vector<Frame> path{Frame{entry, Successors(entry)}};
+        std::vector<Frame> path{Frame{entry, Next(entry)}};
         colour[entry] = kOnPath;
         while (!path.empty()) {
             Frame& top = path.back();
-            if (top.visited == top.next.size()) {
+            if (top.visited == top.next.count) {
                 colour[top.node] = kDone;
                 path.pop_back();
                 continue;
             }
-            const size_t next = top.next[top.visited++];
+            const size_t next = top.next.nodes[top.visited++];
             const uint32_t offset = m_all[top.node].offset;
             if (next == m_all.size()) {
                 Report(offset, CodeProblem::RunsOffTheEnd, "execution continues past the end of the pattern");
@@ -232,7 +234,7 @@ void PatternChecker::CheckFlow() {
                            " passes no Wait, WaitRandom, SetPosition or ChangePattern");
             } else if (colour[next] == kUnseen) {
                 colour[next] = kOnPath;
-                path.push_back(Frame{next, Successors(next)});
+                path.push_back(Frame{next, Next(next)});
             }
         }
     }

@@ -33,6 +33,7 @@ private:
     std::string OperandText(OperandKind kind, uint32_t value, const DecodedInstruction& instruction) const;
     std::string StringText(const DecodedInstruction& instruction) const;
     void Bytes(uint32_t from, uint32_t to, std::string_view comment);
+    void SkippedRun(uint32_t from, uint32_t to);
 
     std::span<const uint8_t> m_code;
     const DisasmOptions& m_options;
@@ -42,14 +43,12 @@ private:
 
 std::string PatternDisassembler::Run() {
     const std::vector<DecodedInstruction> all = DecodeAll(m_code, m_options.version);
-    std::set<uint32_t> starts;
-    for (const DecodedInstruction& instruction : all)
-        starts.insert(instruction.offset);
     for (const DecodedInstruction& instruction : all) {
         if (instruction.status != DecodeStatus::Instruction)
             continue;
         for (int i = 0; i < kMaxOperands; ++i) {
-            if (instruction.Info().operands[i] == OperandKind::Target && starts.count(instruction.values[i]))
+            if (instruction.Info().operands[i] == OperandKind::Target &&
+                EntryAt(all, instruction.values[i]) != all.size())
                 m_labels.insert(instruction.values[i]);
         }
     }
@@ -68,16 +67,9 @@ std::string PatternDisassembler::Run() {
                 else
                     Bytes(instruction.offset, instruction.End(), instruction.Info().mnemonic);
                 break;
-            case DecodeStatus::NotAnOpcode: {
-                // Gather a run of skipped bytes into one line.
-                size_t last = i;
-                while (last + 1 < all.size() && all[last + 1].status == DecodeStatus::NotAnOpcode &&
-                       !m_labels.count(all[last + 1].offset))
-                    ++last;
-                Bytes(instruction.offset, all[last].End(), "skipped by the run");
-                i = last;
+            case DecodeStatus::NotAnOpcode:
+                SkippedRun(instruction.offset, instruction.End());
                 break;
-            }
             case DecodeStatus::Truncated:
                 Bytes(instruction.offset, instruction.End(), "an instruction cut off by the end");
                 break;
@@ -176,6 +168,17 @@ void PatternDisassembler::Bytes(uint32_t from, uint32_t to, std::string_view com
             line += "  ; " + std::string(comment);
         m_out += line + "\n";
     }
+}
+
+// A run of skipped bytes, split where a jump lands inside it.
+void PatternDisassembler::SkippedRun(uint32_t from, uint32_t to) {
+    uint32_t start = from;
+    for (auto label = m_labels.upper_bound(from); label != m_labels.end() && *label < to; ++label) {
+        Bytes(start, *label, "skipped by the run");
+        m_out += LabelName(*label) + ":\n";
+        start = *label;
+    }
+    Bytes(start, to, "skipped by the run");
 }
 
 }  // namespace

@@ -101,10 +101,28 @@ DecodedInstruction DecodeInstruction(std::span<const uint8_t> code, uint32_t off
 std::vector<DecodedInstruction> DecodeAll(std::span<const uint8_t> code, uint16_t version) {
     std::vector<DecodedInstruction> all;
     for (uint32_t pc = 0; pc < code.size();) {
-        all.push_back(DecodeInstruction(code, pc, version));
+        DecodedInstruction next = DecodeInstruction(code, pc, version);
+        // A run of skipped bytes is one entry, so padding costs the tools nothing per byte.
+        if (next.status == DecodeStatus::NotAnOpcode && !all.empty() &&
+            all.back().status == DecodeStatus::NotAnOpcode)
+            all.back().size += next.size;
+        else
+            all.push_back(next);
         pc = all.back().End();
     }
     return all;
+}
+
+size_t EntryAt(std::span<const DecodedInstruction> all, uint32_t target) {
+    const auto after =
+        std::upper_bound(all.begin(), all.end(), target,
+                         [](uint32_t at, const DecodedInstruction& entry) { return at < entry.offset; });
+    if (after == all.begin())
+        return all.size();
+    const auto entry = std::prev(after);
+    const bool lands =
+        entry->offset == target || (entry->status == DecodeStatus::NotAnOpcode && target < entry->End());
+    return lands ? static_cast<size_t>(entry - all.begin()) : all.size();
 }
 
 std::vector<uint8_t> DecodedString(std::span<const uint8_t> code, const DecodedInstruction& instruction,

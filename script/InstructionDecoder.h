@@ -13,7 +13,8 @@ namespace mascot {
 
 enum class DecodeStatus : uint8_t {
     Instruction,     // a whole instruction
-    NotAnOpcode,     // a byte the interpreter skips; size 1
+    NotAnOpcode,     // bytes the interpreter skips: size 1 from DecodeInstruction, a whole run of
+                     // them from DecodeAll (each of its bytes is where a jump may land)
     Truncated,       // the instruction runs past the end; size = the bytes left
     VariableLength,  // a string whose length comes from a variable or special operand: its size
                      // is known only when it runs; size = the bytes left
@@ -41,9 +42,14 @@ struct DecodedInstruction {
 // Decodes the instruction at `offset` (which must lie inside `code`).
 DecodedInstruction DecodeInstruction(std::span<const uint8_t> code, uint32_t offset, uint16_t version);
 
-// Every instruction from offset 0 to the end, in order; a VariableLength or Truncated entry is
-// the last one.
+// Every instruction from offset 0 to the end, in order, with each run of skipped bytes as one
+// NotAnOpcode entry; a VariableLength or Truncated entry is the last one.
 std::vector<DecodedInstruction> DecodeAll(std::span<const uint8_t> code, uint16_t version);
+
+// The position in `all` (as DecodeAll gives it) of the entry a jump to `target` lands on: the
+// instruction that starts there, or the run of skipped bytes that holds it; all.size() when
+// `target` is inside an instruction or past the end.
+size_t EntryAt(std::span<const DecodedInstruction> all, uint32_t target);
 
 // The decoded bytes of the instruction's string: the name chain for Name, the script chain for
 // every other string from version 301 on, plain below. All L bytes, even beyond 255.

@@ -127,13 +127,18 @@ ToolResult<Done> WriteContainerText(const MascotData& data, const Arguments& arg
         std::string part = i > first ? "\n" : "";
         if (!code) {
             part += "; pattern " + std::to_string(i) + ": its offset lies outside the container\n";
-        } else {
-            const auto text = Text(*code, version, args.input + " pattern " + std::to_string(i));
-            if (!text)
-                return text.Error();
-            part += PatternHeader(data, i, data.PatternAt(i)->Offset()) + *text;
+            if (auto put = Put(out, part, where); !put)
+                return put;
+            continue;
         }
+        const auto text = Text(*code, version, args.input + " pattern " + std::to_string(i));
+        if (!text)
+            return text.Error();
+        // The header apart from the text: a long pattern's text is not copied once more.
+        part += PatternHeader(data, i, data.PatternAt(i)->Offset());
         if (auto put = Put(out, part, where); !put)
+            return put;
+        if (auto put = Put(out, *text, where); !put)
             return put;
     }
     return Done{};
