@@ -49,9 +49,13 @@ CMainFrame::CMainFrame(CMascotApp& app)
                                    if (kind == DataSourceKind::File)
                                        m_script.m_clickTarget = kNoClickHandler;
                                }}),
-      m_regionSlots([this](uint16_t n) { return ImageDib(n); }) {
+      m_regionSlots([this](uint16_t n) { return ImageDib(n); },
+                    [this] {
+                        return Rect{0, 0, FrameWidth(), FrameHeight()};
+                    }) {
     Platform& platform = app.GetPlatform();
-    m_pSoundPlayer = std::make_unique<CSoundPlayer>(platform.audio, ContentPorts{platform.files, platform.clock});
+    m_pSoundPlayer =
+        std::make_unique<CSoundPlayer>(platform.audio, ContentPorts{platform.files, platform.clock});
     g_pSoundPlayer = m_pSoundPlayer.get();
 }
 
@@ -67,9 +71,13 @@ CMainFrame::~CMainFrame() {
     m_pWnd.reset();
 }
 
-int32_t CMainFrame::FrameWidth() const { return Data().FrameWidth().value_or(0); }
+int32_t CMainFrame::FrameWidth() const {
+    return Data().FrameWidth().value_or(0);
+}
 
-int32_t CMainFrame::FrameHeight() const { return Data().FrameHeight().value_or(0); }
+int32_t CMainFrame::FrameHeight() const {
+    return Data().FrameHeight().value_or(0);
+}
 
 std::optional<Dib> CMainFrame::ImageDib(uint16_t n) const {
     const auto image = Data().Image(n);
@@ -81,14 +89,16 @@ std::optional<Dib> CMainFrame::ImageDib(uint16_t n) const {
 bool CMainFrame::CreateMascot() {
     Platform& platform = m_app.GetPlatform();
     // 1. The data.
-    const DataSourceKind source = m_app.Config().embeddedData ? DataSourceKind::Embedded : DataSourceKind::File;
+    const DataSourceKind source =
+        m_app.Config().embeddedData ? DataSourceKind::Embedded : DataSourceKind::File;
     if (!m_loader.LoadForCreation(source))
         return false;
     // 2. The palette from frame image 0; none for an image of more than 8 bits per pixel.
     BuildPalette(ImageDib(0), m_pPalette);
     // 3. The settings, with the pattern table's defaults (the application has read the rest).
     m_nPosition = m_app.Settings().ReadSettingInt("Position", Data().DefaultPosition().value_or(0));
-    m_script.m_patternChoice = m_app.Settings().ReadSettingInt("Pattern", Data().DefaultPattern().value_or(0));
+    m_script.m_patternChoice =
+        m_app.Settings().ReadSettingInt("Pattern", Data().DefaultPattern().value_or(0));
     // 4 and 5. Clamp, and make the initial pattern current.
     m_nPosition = std::clamp(m_nPosition, 0, 100);
     SelectInitialPattern(m_script, *this, m_script.m_patternChoice);
@@ -153,14 +163,24 @@ void CMainFrame::OnCommand(uint32_t id) {
         return;
     }
     switch (id) {
-        case ID_SETTINGS: OnSettings(); return;
-        case ID_CLOSE_ALL: OnCloseAll(); return;
-        case ID_APP_ABOUT: OnAppAbout(); return;
-        default: m_app.OnCommand(id); return;  // the exit command travels on to the application
+        case ID_SETTINGS:
+            OnSettings();
+            return;
+        case ID_CLOSE_ALL:
+            OnCloseAll();
+            return;
+        case ID_APP_ABOUT:
+            OnAppAbout();
+            return;
+        default:
+            m_app.OnCommand(id);
+            return;  // the exit command travels on to the application
     }
 }
 
-void CMainFrame::SelectPattern(uint32_t n) { mascot::SelectPattern(m_script, *this, static_cast<int32_t>(n)); }
+void CMainFrame::SelectPattern(uint32_t n) {
+    mascot::SelectPattern(m_script, *this, static_cast<int32_t>(n));
+}
 
 void CMainFrame::OnClose() {
     m_app.m_nSavedPosition = m_nPosition;
@@ -186,9 +206,13 @@ void CMainFrame::OnEndSession(bool ending) {
 
 // --- ScriptHost: the container, the world, the timer ----------------------------------------
 
-uint16_t CMainFrame::Version() const { return Data().Version().value_or(0); }
+uint16_t CMainFrame::Version() const {
+    return Data().Version().value_or(0);
+}
 
-uint16_t CMainFrame::PatternCount() const { return Data().PatternCount().value_or(0); }
+uint16_t CMainFrame::PatternCount() const {
+    return Data().PatternCount().value_or(0);
+}
 
 std::optional<std::span<const uint8_t>> CMainFrame::PatternCode(uint16_t index) const {
     return Data().PatternCode(index);
@@ -199,9 +223,13 @@ Point CMainFrame::CursorInClient() {
     return HasWindow() ? m_pWnd->ScreenToClient(screen) : screen;
 }
 
-LocalTime CMainFrame::LocalNow() { return m_app.GetPlatform().clock.Now(); }
+LocalTime CMainFrame::LocalNow() {
+    return m_app.GetPlatform().clock.Now();
+}
 
-bool CMainFrame::AutoAnimation() const { return m_app.m_bAutoAnimation != 0; }
+bool CMainFrame::AutoAnimation() const {
+    return m_app.m_bAutoAnimation != 0;
+}
 
 void CMainFrame::SetTimer(uint32_t id, uint32_t ms) {
     ArmTimer(id, ms);
@@ -214,7 +242,9 @@ void CMainFrame::KillTimer(uint32_t id) {
         m_pWnd->KillTimer(id);
 }
 
-void CMainFrame::FreeRegionSlots() { m_regionSlots.FreeRegionSlots(); }
+void CMainFrame::FreeRegionSlots() {
+    m_regionSlots.FreeRegionSlots();
+}
 
 void CMainFrame::PatternSelected(int32_t index, int32_t choice) {
     if (Tracing())

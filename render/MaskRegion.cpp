@@ -94,7 +94,7 @@ uint64_t UnpackedLength(std::span<const uint8_t> stream, uint64_t limit) {
     return RunPacked(stream, limit, [](uint8_t, uint64_t, uint64_t) {});
 }
 
-bool CMaskRgn::BuildFromMask(const Dib& mask) {
+bool CMaskRgn::BuildFromMask(const Dib& mask, int32_t clipWidth, int32_t clipHeight) {
     m_region.reset();
     m_pixels = {};
     m_nWidth = mask.width;
@@ -102,26 +102,26 @@ bool CMaskRgn::BuildFromMask(const Dib& mask) {
     m_nBitCount = mask.bitCount;
     m_nRowBytes = (m_nBitCount == 1 || m_nBitCount == 4) ? mask.RowBytes() : 0;
     m_nRowLength = m_nBitCount ? static_cast<int64_t>(m_nRowBytes * 8 / uint64_t(m_nBitCount)) : 0;
-    if (m_nRowBytes == 0 || m_nWidth <= 0 || m_nHeight <= 0)
+    if (m_nRowBytes == 0 || m_nWidth <= 0 || m_nHeight <= 0 || clipWidth <= 0 || clipHeight <= 0)
         return false;
+    const int32_t width = std::min(m_nWidth, clipWidth);
+    const int32_t height = std::min(m_nHeight, clipHeight);
 
     std::vector<uint8_t> unpacked;
     const bool packed = m_nBitCount == 1 && mask.compression == kCompressionPackedMask;
+    Rows rows;
     if (packed) {
-        // Only what the stream can produce is allocated: the rest would be fill, outside anyway.
-        const uint64_t length = UnpackedLength(mask.bits, m_nRowBytes * uint64_t(m_nHeight));
-        if (length > std::numeric_limits<size_t>::max())
-            return false;
-        unpacked.resize(static_cast<size_t>(length));
-        UnpackMask(unpacked, mask.bits);
-        m_pixels = unpacked;
+        rows = UnpackTopRows(mask, width, height, unpacked);
     } else {
         if (!mask.HasAllRows())
             return false;
         m_pixels = mask.bits.first(static_cast<size_t>(m_nRowBytes * uint64_t(m_nHeight)));
+        // The top rows are the last ones stored.
+        const uint64_t skipped = uint64_t(m_nHeight - height) * m_nRowBytes;
+        rows = Rows{m_pixels.subspan(static_cast<size_t>(skipped)), m_nRowBytes, width, height};
     }
 
-    Region region = ScanRows();
+    Region region = ScanRows(rows);
     if (packed)
         m_pixels = {};  // the buffer goes with this build
     if (region.IsEmpty())
@@ -130,22 +130,58 @@ bool CMaskRgn::BuildFromMask(const Dib& mask) {
     return true;
 }
 
-Region CMaskRgn::ScanRows() const {
+// Unpacks the part of a packed mask that the top `height` rows' first `width` pixels take, into
+// `buffer`. The stream is walked to its end (or the image's), but only bytes that land in that
+// part are kept, so the buffer holds no more rows than the stream reaches. Bytes of a reached
+// row the stream leaves out are outside.
+CMaskRgn::Rows CMaskRgn::UnpackTopRows(const Dib& mask, int32_t width, int32_t height,
+                                       std::vector<uint8_t>& buffer) const {
+    const uint64_t keptBytes = std::min<uint64_t>(m_nRowBytes, (uint64_t(width) + 7) / 8);
+    const uint64_t firstKept = uint64_t(m_nHeight - height);  // stored row index of the top rows
+    const uint64_t produced = UnpackedLength(mask.bits, m_nRowBytes * uint64_t(m_nHeight));
+    const uint64_t rowsReached = (produced + m_nRowBytes - 1) / m_nRowBytes;
+    const uint64_t keptRows = rowsReached > firstKept ? rowsReached - firstKept : 0;
+    buffer.assign(static_cast<size_t>(keptRows * keptBytes), kUnpackFill);
+    uint8_t* out = buffer.data();
+    const uint64_t rowBytes = m_nRowBytes;
+    RunPacked(mask.bits, rowBytes * uint64_t(m_nHeight), [&](uint8_t value, uint64_t count, uint64_t at) {
+        // Bytes below the kept rows go in one step; then one step per row.
+        while (count > 0) {
+            const uint64_t row = at / rowBytes;
+            uint64_t step = 0;
+            if (row < firstKept) {
+                step = std::min(count, firstKept * rowBytes - at);
+            } else {
+                const uint64_t column = at % rowBytes;
+                step = std::min(count, rowBytes - column);
+                if (column < keptBytes)
+                    std::memset(out + (row - firstKept) * keptBytes + column, value,
+                                static_cast<size_t>(std::min(step, keptBytes - column)));
+            }
+            at += step;
+            count -= step;
+        }
+    });
+    // Rows the stream does not reach are the top ones, so the buffer holds the bottom kept rows.
+    return Rows{buffer, keptBytes, width, height};
+}
+
+Region CMaskRgn::ScanRows(const Rows& rows) const {
     Region region;
-    const uint64_t rowsWithData = (m_pixels.size() + m_nRowBytes - 1) / m_nRowBytes;
+    const uint64_t rowsWithData = (rows.pixels.size() + rows.rowBytes - 1) / rows.rowBytes;
     // Rows are stored bottom-up, so rows the data does not reach are the top ones; skip them.
-    const int32_t first = rowsWithData >= uint64_t(m_nHeight) ? 0 : m_nHeight - int32_t(rowsWithData);
+    const int32_t first = rowsWithData >= uint64_t(rows.height) ? 0 : rows.height - int32_t(rowsWithData);
     std::vector<Span> spans;
-    for (int32_t y = first; y < m_nHeight; ++y) {
-        const uint64_t offset = uint64_t(m_nHeight - 1 - y) * m_nRowBytes;
-        const uint64_t available = std::min<uint64_t>(m_nRowBytes, m_pixels.size() - offset);
+    for (int32_t y = first; y < rows.height; ++y) {
+        const uint64_t offset = uint64_t(rows.height - 1 - y) * rows.rowBytes;
+        const uint64_t available = std::min<uint64_t>(rows.rowBytes, rows.pixels.size() - offset);
         const int32_t width = static_cast<int32_t>(
-            std::min<uint64_t>(uint64_t(m_nWidth), available * 8 / uint64_t(m_nBitCount)));
+            std::min<uint64_t>(uint64_t(rows.width), available * 8 / uint64_t(m_nBitCount)));
         spans.clear();
         if (m_nBitCount == 1)
-            ScanRow1(m_pixels.data() + offset, width, spans);
+            ScanRow1(rows.pixels.data() + offset, width, spans);
         else
-            ScanRow4(m_pixels.data() + offset, width, spans);
+            ScanRow4(rows.pixels.data() + offset, width, spans);
         region.AppendRow(y, spans);
     }
     return region;

@@ -42,7 +42,12 @@ public:
     // A packed 1-bit mask (compression 255) is unpacked into a buffer held only during the
     // build; rows its stream does not reach are outside the shape. Any other compression value
     // is read as plain bits.
-    bool BuildFromMask(const Dib& mask);
+    //
+    // Only the top-left clipWidth x clipHeight pixels are scanned: the window the shape is given
+    // to is no larger (its frame), so what lies beyond is cut off anyway, and a packed stream
+    // that claims a huge image costs no more than the frame it can shape.
+    bool BuildFromMask(const Dib& mask, int32_t clipWidth = kNoClip, int32_t clipHeight = kNoClip);
+    static constexpr int32_t kNoClip = 0x7FFFFFFF;
 
     // The value of the pixel at column x, row y (0 = top) of the mask recorded by the last build:
     // 0 or 1 for 1-bit masks (the leftmost pixel is a byte's most significant bit), 0 to 15 for
@@ -60,7 +65,15 @@ public:
     int32_t BitCount() const { return m_nBitCount; }
 
 private:
-    Region ScanRows() const;
+    // Rows stored bottom-up, `rowBytes` apart; the first `width` pixels of the top `height` rows.
+    struct Rows {
+        std::span<const uint8_t> pixels;
+        uint64_t rowBytes = 0;
+        int32_t width = 0;
+        int32_t height = 0;
+    };
+    Rows UnpackTopRows(const Dib& mask, int32_t width, int32_t height, std::vector<uint8_t>& buffer) const;
+    Region ScanRows(const Rows& rows) const;
     uint8_t OutsideValue() const { return m_nBitCount == 4 ? 0x0F : 0x01; }
 
     int64_t m_nRowLength = 0;

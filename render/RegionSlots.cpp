@@ -15,8 +15,10 @@ uint16_t RegionSlots::AllocRegionSlot(uint8_t kind, uint16_t n) {
 
     auto mask = std::make_unique<CMaskRgn>();
     if (m_images) {
-        if (const std::optional<Dib> image = m_images(n))
-            mask->BuildFromMask(*image);
+        if (const std::optional<Dib> image = m_images(n)) {
+            const Rect frame = m_frame ? m_frame() : Rect{0, 0, CMaskRgn::kNoClip, CMaskRgn::kNoClip};
+            mask->BuildFromMask(*image, frame.Width(), frame.Height());
+        }
     }
     // The build's result is not looked at: a slot may hold a mask without a region.
     m_slots[slot] = std::move(mask);

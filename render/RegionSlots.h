@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/Types.h"
 #include "render/Dib.h"
 #include "render/MaskRegion.h"
 
@@ -27,7 +28,10 @@ public:
     // The kind byte that asks for a region to be built ('b').
     static constexpr uint8_t kKindBuild = 98;
 
-    explicit RegionSlots(ImageLookup images) : m_images(std::move(images)) {}
+    // `frame` gives the window's size (width and height of the rectangle): a shape is built for
+    // no more than that; without it, for the whole mask.
+    explicit RegionSlots(ImageLookup images, std::function<Rect()> frame = {})
+        : m_images(std::move(images)), m_frame(std::move(frame)) {}
 
     // Takes the lowest empty slot; kNoSlot when all are in use. With kind kKindBuild the slot gets
     // a CMaskRgn built from frame image n (one without a region when the image is missing, cannot
@@ -47,6 +51,7 @@ public:
 
 private:
     ImageLookup m_images;
+    std::function<Rect()> m_frame;
     std::array<std::unique_ptr<CMaskRgn>, kSlotCount> m_slots{};
 };
 

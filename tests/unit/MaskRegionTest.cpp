@@ -262,5 +262,49 @@ TEST(MaskRegionTest, OtherCompressionValuesReadAsPlainBits) {
     }
 }
 
+// Built for a smaller window, a mask gives its top-left part: plain or packed, with a stream
+// cut short or not, and a clip larger than the mask changes nothing.
+TEST(MaskRegionTest, AClipKeepsTheTopLeftPartOfTheShape) {
+    constexpr int32_t kWidth = 45;
+    constexpr int32_t kHeight = 30;
+    const auto pixel = [](int32_t x, int32_t y) { return uint32_t((x * 7 + y * 3) % 5 == 0 || x + y > 50); };
+    const Bytes packed = MakePackedMask(kWidth, kHeight, pixel, 0xFF);
+    // The first 60 bytes of the stream cover no more than the lowest rows.
+    const Bytes cut(packed.begin(), packed.begin() + 40 + 8 + 60);
+    struct Case {
+        int32_t width, height;
+    };
+    for (const Case clip : {Case{13, 7}, Case{45, 1}, Case{1, 30}, Case{44, 29}, Case{100, 100}}) {
+        SCOPED_TRACE(std::to_string(clip.width) + " x " + std::to_string(clip.height));
+        const Region expected = RegionOfPixels(std::min(kWidth, clip.width), std::min(kHeight, clip.height),
+                                               [&](int32_t x, int32_t y) { return pixel(x, y) == 0; });
+        for (const Bytes& bytes : {MakeMask(kWidth, kHeight, 1, pixel, 0xFF), packed}) {
+            CMaskRgn mask;
+            ASSERT_TRUE(mask.BuildFromMask(ParseOrDie(bytes), clip.width, clip.height));
+            EXPECT_EQ(*mask.GetRegion(), expected);
+        }
+        CMaskRgn whole;
+        CMaskRgn part;
+        ASSERT_TRUE(whole.BuildFromMask(ParseOrDie(cut)));
+        part.BuildFromMask(ParseOrDie(cut), clip.width, clip.height);
+        const Region clipped = RegionOfPixels(
+            clip.width, clip.height, [&](int32_t x, int32_t y) { return whole.GetRegion()->Contains(x, y); });
+        EXPECT_EQ(part.HasRegion() ? *part.GetRegion() : Region(), clipped);
+    }
+}
+
+// A packed stream may claim an image of any size; what it yields for the clip is still right.
+// Rows of 512 bytes, 400,000 of them, all inside: unclipped this unpacks 200 MB.
+TEST(MaskRegionTest, AHugePackedMaskGivesItsClippedPart) {
+    Bytes bytes = test::DibHeader(4096, 400'000, 1, kCompressionPackedMask);
+    for (int i = 0; i < 1'000'000; ++i) {  // 255 MB of inside pixels, more than the mask takes
+        bytes.push_back(kPackedInside);
+        bytes.push_back(0xFF);
+    }
+    CMaskRgn mask;
+    ASSERT_TRUE(mask.BuildFromMask(ParseOrDie(bytes), 112, 160));
+    EXPECT_EQ(*mask.GetRegion(), Region::FromRect(Rect{0, 0, 112, 160}));
+}
+
 }  // namespace
 }  // namespace mascot
