@@ -25,7 +25,9 @@ public:
     // under an exclusive advisory lock, `edit` gets the current contents (nothing when the
     // file does not exist) and returns the new contents (nothing to leave the file alone); the
     // new contents replace the file atomically, so a reader sees either the old or the new
-    // file, never a part. Returns whether the file now holds what `edit` returned.
+    // file, never a part, wherever the file's directory allows it (where it does not, the file
+    // is rewritten in place under the lock rather than left unsaved). Returns whether the file
+    // now holds what `edit` returned.
     using Edit = std::function<std::optional<std::string>(const std::optional<std::string>& current)>;
     virtual bool UpdateFile(const std::string& path, const Edit& edit) = 0;
 };

@@ -49,10 +49,12 @@ std::optional<std::vector<uint8_t>> ReadUpTo(int fd, size_t length) {
     return bytes;
 }
 
-bool WriteAll(int fd, const std::string& text) {
+bool WriteAll(int fd, const std::string& text, off_t at = -1) {
     size_t done = 0;
     while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        const ssize_t n =
+            at < 0 ? ::write(fd, text.data() + done, text.size() - done)
+                   : ::pwrite(fd, text.data() + done, text.size() - done, at + static_cast<off_t>(done));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -81,6 +83,39 @@ std::string DirectoryOf(const std::string& path) {
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The file a symbolic link at `path` leads to, so that an update writes through the link
+// instead of replacing it; `path` itself when it is no link. A link whose target does not exist
+// yet leads to where that target would be.
+std::string ThroughLinks(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return path;
+    if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+        std::string target(resolved);
+        std::free(resolved);
+        return target;
+    }
+    std::string link(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
+    if (n <= 0 || static_cast<size_t>(n) >= link.size())
+        return path;
+    link.resize(static_cast<size_t>(n));
+    return link.front() == '/' ? link : DirectoryOf(path) + "/" + link;
+}
+
+// Whether a failed temporary file or rename means the directory cannot take a new entry (it is
+// read-only, or the file is a mount point) while the file itself may still be writable.
+bool DirectoryRefuses(int error) {
+    return error == EACCES || error == EPERM || error == EROFS || error == EBUSY || error == EXDEV;
+}
+
+// Rewrites the locked file in place: not atomic for a reader that takes no lock, so only where
+// the directory leaves no other way. The new text goes first and the file is cut to its length
+// after, so a failure part way leaves the old keys rather than none.
+bool RewriteInPlace(int fd, const std::string& text) {
+    return WriteAll(fd, text, 0) && ::ftruncate(fd, static_cast<off_t>(text.size())) == 0 && ::fsync(fd) == 0;
 }
 
 // Opens and locks the file that `path` names now. A writer that held the lock before us may
@@ -145,7 +180,8 @@ std::optional<uint64_t> PosixFileSystem::FileSize(const std::string& path) {
     return static_cast<uint64_t>(info.st_size);
 }
 
-bool PosixFileSystem::UpdateFile(const std::string& path, const Edit& edit) {
+bool PosixFileSystem::UpdateFile(const std::string& named, const Edit& edit) {
+    const std::string path = ThroughLinks(named);
     struct stat before {};
     const bool existed = ::stat(path.c_str(), &before) == 0;
     Fd locked(OpenLocked(path));
@@ -167,17 +203,25 @@ bool PosixFileSystem::UpdateFile(const std::string& path, const Edit& edit) {
     const std::optional<std::string> next = edit(current);
     if (!next)
         return true;
+    return Replace(path, existed ? before.st_mode : 0644, locked.get(), *next);
+}
 
+// A new file renamed over the old one, so that a reader sees either; in place under the lock
+// when the directory takes no new file.
+bool PosixFileSystem::Replace(const std::string& path, mode_t mode, int locked, const std::string& text) {
     std::string temp = path + ".XXXXXX";
     const int tempFd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (tempFd < 0)
-        return false;
+        return DirectoryRefuses(errno) && RewriteInPlace(locked, text);
     Fd tempHolder(tempFd);
-    const mode_t mode = (existed ? before.st_mode : 0644) & 07777;
-    const bool written = ::fchmod(tempFd, mode) == 0 && WriteAll(tempFd, *next) && ::fsync(tempFd) == 0;
-    if (!written || ::rename(temp.c_str(), path.c_str()) != 0) {
+    if (::fchmod(tempFd, mode & 07777) != 0 || !WriteAll(tempFd, text) || ::fsync(tempFd) != 0) {
         ::unlink(temp.c_str());
         return false;
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temp.c_str());
+        return DirectoryRefuses(error) && RewriteInPlace(locked, text);
     }
     // Make the rename itself durable.
     Fd dir(::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

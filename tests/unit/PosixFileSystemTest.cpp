@@ -1,12 +1,16 @@
 // Files the program reads are whatever stands in its directory: only a regular file of sane size
 // is read or edited, and anything else is found unreadable at once, without waiting on it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
+#include <tuple>
 
 #include "platform/posix/PosixFileSystem.h"
 #include "support/TempDir.h"
@@ -104,6 +108,70 @@ TEST(PosixFileSystemTest, AReadOnlyFileIsReadAndKeepsItsMode) {
         EXPECT_EQ(files.ReadFile(path), (std::vector<uint8_t>{'7'}));
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+}
+
+// Makes `home` refuse new entries while `file` in it stays writable, in this (child) process:
+// its mode bits for an ordinary user; for the superuser, who ignores them, a read-only bind mount
+// of the directory with a writable bind mount of the file's other name `writable` on top. 77
+// when the superuser may not mount here.
+int MakeDirectoryReadOnly(const std::string& home, const std::string& file, const std::string& writable) {
+    if (::geteuid() != 0)
+        return ::chmod(home.c_str(), 0555) == 0 ? 0 : 2;
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return 77;
+    const bool mounted =
+        ::mount(home.c_str(), home.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+        ::mount(nullptr, home.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0 &&
+        ::mount(writable.c_str(), file.c_str(), nullptr, MS_BIND, nullptr) == 0;
+    return mounted ? 0 : 77;
+}
+
+TEST(PosixFileSystemTest, AWritableFileInAReadOnlyDirectoryIsRewrittenInPlace) {
+    test::TempDir dir;
+    std::filesystem::create_directory(dir.File("home"));
+    const std::string home = dir.File("home");
+    const std::string path = home + "/settings.ini";
+    dir.Write("home/settings.ini", "0099");  // longer than what replaces it
+    std::filesystem::create_hard_link(path, dir.File("other-name"));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (const int status = MakeDirectoryReadOnly(home, path, dir.File("other-name")); status != 0)
+            ::_exit(status);
+        // The directory really refuses a new file, whoever runs this.
+        const int probe = ::open((home + "/probe").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (probe >= 0)
+            ::_exit(3);
+        PosixFileSystem files;
+        ::_exit(files.UpdateFile(path, Increment) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::chmod(home.c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "the superuser may not mount here, and ignores a directory's mode bits";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(dir.Read("home/settings.ini"), "100");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home), {}), 1);  // no temporary left
+}
+
+TEST(PosixFileSystemTest, ASymbolicLinkIsWrittenThroughAndKept) {
+    test::TempDir dir;
+    PosixFileSystem files;
+    dir.Write("real.ini", "7");
+    std::filesystem::create_symlink("real.ini", dir.File("settings.ini"));
+    std::filesystem::create_symlink("later.ini", dir.File("dangling.ini"));
+    EXPECT_TRUE(files.UpdateFile(dir.File("settings.ini"), Increment));
+    EXPECT_TRUE(files.UpdateFile(dir.File("dangling.ini"), Increment));
+    for (const auto& [link, target, text] :
+         {std::tuple{"settings.ini", "real.ini", "8"}, std::tuple{"dangling.ini", "later.ini", "1"}}) {
+        SCOPED_TRACE(link);
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.File(link)));
+        EXPECT_EQ(std::filesystem::read_symlink(dir.File(link)), target);
+        EXPECT_EQ(dir.Read(target), text);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 4);
 }
 
 TEST(PosixFileSystemTest, LockedUpdatesFromTwoProcessesLoseNoIncrement) {
