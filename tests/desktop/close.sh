@@ -47,3 +47,16 @@ for way in close sigterm; do
     check_eq "exit status after $way" 0 "$EXIT_STATUS"
     check_eq "saved after $way" 90 "$(setting "$dir" Mascot-DEMO Position)"
 done
+
+# Settings that cannot be saved (a folder stands where the file should be): the program still
+# ends normally, and says so in one line on stderr, the only line it ever writes there.
+dir=$(mascot_dir "$PROGRAM")
+mkdir "$dir/savedata.dat"
+start_mascot "$dir" "$PROGRAM"
+desk_wait 50 sh -c "\"$BIN/mascotctl\" list | grep -q shown"
+kill -TERM "$MASCOT_PID"
+wait_exit "$MASCOT_PID"
+check_eq "exit status when the settings cannot be saved" 0 "$EXIT_STATUS"
+check_eq "one line about the lost settings" 1 "$(grep -c 'settings could not be saved' "$dir/stderr.txt")"
+check_eq "nothing else on stderr" 1 "$(wc -l <"$dir/stderr.txt")"
+: >"$dir/stderr.txt"

@@ -104,5 +104,11 @@ int main(int argc, char** argv) {
     config.characterTag = MASCOT_CHARACTER_TAG;
     config.archiveMode = MASCOT_ARCHIVE_MODE;
     mascot::CMascotApp mascotApp(ports, config);
-    return mascotApp.Run();
+    const int status = mascotApp.Run();
+    // The application itself says nothing about a failed save; a terminal user should still
+    // learn that the choices of this session are gone.
+    if (!mascotApp.SettingsSaved())
+        std::fprintf(stderr, "%s: the settings could not be saved in %s\n", name.c_str(),
+                     mascotApp.Settings().Path().value_or("(no program directory)").c_str());
+    return status;
 }
