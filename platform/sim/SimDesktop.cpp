@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 #include "platform/WindowHandler.h"
 #include "platform/sim/SimWindow.h"
@@ -28,13 +29,22 @@ int64_t Distance(const Rect& a, const Rect& b) {
     return dx * dx + dy * dy;
 }
 
+// A coordinate plus an offset, held to what a coordinate can be: windows placed at the ends of
+// the range (a test's extreme rectangles) must not overflow the arithmetic.
+int32_t ClampedSum(int64_t a, int64_t b) {
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(a + b, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
 }  // namespace
 
 SimDesktop::SimDesktop(SimClock& clock) : m_clock(clock) {}
 
 SimDesktop::~SimDesktop() = default;
 
-WindowId SimDesktop::NewId() { return WindowId(m_nextId++); }
+WindowId SimDesktop::NewId() {
+    return WindowId(m_nextId++);
+}
 
 SimDesktop::WindowRecord* SimDesktop::Find(WindowId window) {
     for (WindowRecord& record : m_windows)
@@ -50,7 +60,9 @@ const SimDesktop::WindowRecord* SimDesktop::Find(WindowId window) const {
     return nullptr;
 }
 
-bool SimDesktop::Exists(WindowId window) const { return Find(window) != nullptr; }
+bool SimDesktop::Exists(WindowId window) const {
+    return Find(window) != nullptr;
+}
 
 std::vector<WindowId> SimDesktop::ZOrder() const {
     std::vector<WindowId> order;
@@ -61,7 +73,8 @@ std::vector<WindowId> SimDesktop::ZOrder() const {
 
 // Moves a window to the top of its band: topmost windows stay above all others.
 void SimDesktop::Raise(WindowId window) {
-    auto it = std::find_if(m_windows.begin(), m_windows.end(), [&](const WindowRecord& r) { return r.id == window; });
+    auto it = std::find_if(m_windows.begin(), m_windows.end(),
+                           [&](const WindowRecord& r) { return r.id == window; });
     if (it == m_windows.end())
         return;
     WindowRecord record = *it;
@@ -72,7 +85,8 @@ void SimDesktop::Raise(WindowId window) {
     m_windows.insert(at, record);
 }
 
-WindowId SimDesktop::AddWindow(const Rect& rect, const std::string& title, const std::string& cls, bool visible) {
+WindowId SimDesktop::AddWindow(const Rect& rect, const std::string& title, const std::string& cls,
+                               bool visible) {
     WindowRecord record;
     record.id = NewId();
     record.rect = rect;
@@ -138,28 +152,29 @@ SimWindow* SimDesktop::MouseTarget(WindowId window, Point client) {
     SimWindow* mascot = InNestedLoop() ? nullptr : MascotWindow(window);
     if (mascot) {
         const Rect rect = mascot->ScreenRect();
-        m_cursor = Point{rect.left + client.x, rect.top + client.y};
+        m_cursor = Point{ClampedSum(rect.left, client.x), ClampedSum(rect.top, client.y)};
     }
     return mascot;
 }
 
-void SimDesktop::LeftPress(WindowId window, Point client) {
+SimDesktop::Press SimDesktop::LeftPress(WindowId window, Point client) {
     SimWindow* mascot = MouseTarget(window, client);
     if (!mascot)
-        return;
+        return Press::Dropped;
     LastPress& last = m_lastPress[window.Value()];
     const bool doubleClick = last.valid && Now() - last.time <= kDoubleClickMs &&
-                             std::abs(client.x - last.point.x) <= kDoubleClickSlop &&
-                             std::abs(client.y - last.point.y) <= kDoubleClickSlop;
+                             std::abs(int64_t{m_cursor.x} - last.screen.x) <= kDoubleClickSlop &&
+                             std::abs(int64_t{m_cursor.y} - last.screen.y) <= kDoubleClickSlop;
     if (doubleClick) {
         last.valid = false;
         m_log.Add({Now(), SimEvent::Kind::DoubleClick, window, client.x, client.y, {}});
         mascot->Handler().OnLButtonDblClk(client);
-        return;
+        return Press::DoubleClick;
     }
-    last = LastPress{Now(), client, true};
+    last = LastPress{Now(), m_cursor, true};
     m_log.Add({Now(), SimEvent::Kind::LeftPress, window, client.x, client.y, {}});
     mascot->Handler().OnLButtonDown(client);
+    return Press::Press;
 }
 
 void SimDesktop::MouseMove(WindowId window, Point client) {
@@ -253,9 +268,10 @@ bool SimDesktop::DeliverOne(uint64_t until) {
         return false;
     m_clock.AdvanceTo(*due);
 
-    auto input = std::min_element(m_scheduled.begin(), m_scheduled.end(), [](const Scheduled& a, const Scheduled& b) {
-        return a.at != b.at ? a.at < b.at : a.sequence < b.sequence;
-    });
+    auto input =
+        std::min_element(m_scheduled.begin(), m_scheduled.end(), [](const Scheduled& a, const Scheduled& b) {
+            return a.at != b.at ? a.at < b.at : a.sequence < b.sequence;
+        });
     if (input != m_scheduled.end() && input->at <= Now()) {
         std::function<void()> action = std::move(input->action);
         m_scheduled.erase(input);
@@ -264,7 +280,8 @@ bool SimDesktop::DeliverOne(uint64_t until) {
     }
 
     auto timer = std::min_element(m_timers.begin(), m_timers.end(), [](const auto& a, const auto& b) {
-        return a.second.due != b.second.due ? a.second.due < b.second.due : a.second.sequence < b.second.sequence;
+        return a.second.due != b.second.due ? a.second.due < b.second.due
+                                            : a.second.sequence < b.second.sequence;
     });
     const WindowId window(timer->first.first);
     const uint32_t id = timer->first.second;
@@ -435,9 +452,9 @@ void SimDesktop::PlaceTopMost(WindowId window, std::optional<Point> pos, bool sh
     if (!record)
         return;
     if (pos) {
-        const int32_t width = record->rect.Width();
-        const int32_t height = record->rect.Height();
-        record->rect = Rect{pos->x, pos->y, pos->x + width, pos->y + height};
+        const int64_t width = int64_t{record->rect.right} - record->rect.left;
+        const int64_t height = int64_t{record->rect.bottom} - record->rect.top;
+        record->rect = Rect{pos->x, pos->y, ClampedSum(pos->x, width), ClampedSum(pos->y, height)};
     }
     if (show)
         record->visible = true;
@@ -473,6 +490,8 @@ WindowId SimDesktop::OpenDialogWindow(const std::string& title) {
     return id;
 }
 
-void SimDesktop::CloseDialogWindow(WindowId window) { RemoveWindow(window); }
+void SimDesktop::CloseDialogWindow(WindowId window) {
+    RemoveWindow(window);
+}
 
 }  // namespace mascot

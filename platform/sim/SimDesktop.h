@@ -57,7 +57,8 @@ public:
 
     // --- Scene set-up -------------------------------------------------------------------------
     // Adds an ordinary top-level window at the top of the non-topmost band.
-    WindowId AddWindow(const Rect& rect, const std::string& title, const std::string& cls, bool visible = true);
+    WindowId AddWindow(const Rect& rect, const std::string& title, const std::string& cls,
+                       bool visible = true);
     // Adds the taskbar (class "Shell_TrayWnd"), topmost.
     WindowId AddTaskbar(const Rect& rect);
     void RemoveWindow(WindowId window);
@@ -83,7 +84,11 @@ public:
     void ScheduleAt(uint64_t at, std::function<void()> action);
     // Mouse input on a mascot window, at a client point; the cursor follows. Input while a
     // nested loop runs is dropped: the menu, the move loop or the dialog has the mouse then.
-    void LeftPress(WindowId window, Point client);
+    // A left press is a double click when it follows the window's last press within the
+    // double-click time and close to it on the screen (not in the window: a press after the
+    // window moved is a new click); it then goes to the window as the double click, not as a press.
+    enum class Press : uint8_t { Dropped, Press, DoubleClick };
+    Press LeftPress(WindowId window, Point client);
     void MouseMove(WindowId window, Point client);
     void LeftRelease(WindowId window, Point client);
     void RightPress(WindowId window, Point client);
@@ -217,10 +222,10 @@ private:
     uint64_t m_restackDelay = 0;
     int m_nesting = 0;  // nested loops running
     int m_callsOnDestroyed = 0;
-    // Double-click detection per window: the last press's time and place.
+    // Double-click detection per window: the last press's time and place on the screen.
     struct LastPress {
         uint64_t time = 0;
-        Point point;
+        Point screen;
         bool valid = false;
     };
     std::map<uint64_t, LastPress> m_lastPress;

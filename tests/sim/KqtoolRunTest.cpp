@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "render/MaskRegion.h"
+#include "support/DibBuilder.h"
 #include "support/MascotSim.h"
 #include "support/SoundTestSupport.h"
 #include "tools/common/Png.h"
@@ -426,8 +428,9 @@ TEST_F(KqtoolRunTest, AFrameLargerThanAnyScreenIsRefusedEverywhere) {
     EXPECT_THAT(Err(), HasSubstr("frame takes 2 number(s) from 0 to 4096"));
 }
 
-// What one kqtool run with `args` used (its output thrown away); nothing when it failed.
-std::optional<struct rusage> Usage(const std::string& args) {
+// What one kqtool run with `args` used (its output thrown away); nothing when it failed (ended
+// with a status other than `status`).
+std::optional<struct rusage> Usage(const std::string& args, int expected = 0) {
     // The address sanitizer holds freed memory back for a while (its quarantine); without that
     // the figures are what the program keeps, in every build.
     const std::string command = "ASAN_OPTIONS=quarantine_size_mb=0:${ASAN_OPTIONS:-} '" MASCOT_KQTOOL_PATH
@@ -439,13 +442,13 @@ std::optional<struct rusage> Usage(const std::string& args) {
         return std::nullopt;
     int status = 0;
     struct rusage usage {};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != expected)
         return std::nullopt;
     return usage;
 }
 
-long PeakKilobytes(const std::string& args) {
-    const auto usage = Usage(args);
+long PeakKilobytes(const std::string& args, int expected = 0) {
+    const auto usage = Usage(args, expected);
     return usage ? usage->ru_maxrss : -1;
 }
 
@@ -500,6 +503,97 @@ TEST_F(KqtoolRunTest, SettingsThatCannotBeWrittenAreReported) {
         EXPECT_THAT(Err(), HasSubstr("the settings could not be written to " + dir.Dir() + "savedata.dat"));
         EXPECT_THAT(lines, ::testing::Contains(HasSubstr(R"("ev":"show")")));  // it ran all the same
     }
+}
+
+// Bytes that no instruction uses cost the checks and the disassembler next to nothing: 10 MB
+// after the last pattern (part of it, as far as the byte code goes) once took 1 GB in each.
+TEST_F(KqtoolRunTest, PaddingCostsCheckAndDisasmLittleMemory) {
+    std::vector<uint8_t> bytes =
+        test::CharacterWriter().AddPattern(test::Asm(test::kIdlePattern)).Build().bytes;
+    bytes.resize(bytes.size() + 10'000'000, 0);
+    m_dir.Write("padded.kq", std::string(bytes.begin(), bytes.end()));
+    const std::string file = m_dir.File("padded.kq");
+    const long check = PeakKilobytes("check " + file, 1);  // the length no longer matches
+    const long disasm = PeakKilobytes("disasm " + file);
+    ASSERT_GT(check, 0);
+    ASSERT_GT(disasm, 0);
+    EXPECT_LT(check, 64 * 1024);
+    // The text itself: ".byte" lines for the skipped bytes, about 40 MB.
+    EXPECT_LT(disasm, 200 * 1024);
+}
+
+// A packed mask claims 4096 x 2,097,152 pixels and 10 MB of stream that would yield a gigabyte; the
+// shape is built for the 112 x 160 frame, so the run's memory stays near the file's size.
+TEST_F(KqtoolRunTest, APackedMaskCostsNoMoreThanTheFrame) {
+    std::vector<uint8_t> mask = test::DibHeader(4096, 1 << 21, 1, kCompressionPackedMask);
+    for (int i = 0; i < 5'000'000; ++i) {
+        mask.push_back(kPackedInside);
+        mask.push_back(0xFF);
+    }
+    const std::vector<uint8_t> bytes =
+        test::CharacterWriter()
+            .AddImage(0, 0, mask)
+            .AddPattern(test::Asm("Name \"m\"\n MakeShape 'b', 4\n SetShape v0\n Wait 50\n"))
+            .Build()
+            .bytes;
+    m_dir.Write("packed.kq", std::string(bytes.begin(), bytes.end()));
+    const long peak = PeakKilobytes("run --seconds 1 " + m_dir.File("packed.kq"));
+    ASSERT_GT(peak, 0);
+    EXPECT_LT(peak, 100 * 1024);
+}
+
+// An empty frame is nothing to picture: the run goes on as without --frames and says once why no
+// picture comes.
+TEST_F(KqtoolRunTest, AnEmptyFrameGetsNoPictureAndOneWord) {
+    for (const auto& [width, height] : {std::pair{0, 0}, std::pair{0, 40}, std::pair{40, 0}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        const std::vector<uint8_t> bytes =
+            test::CharacterWriter()
+                .SetFrameSize(static_cast<uint16_t>(width), static_cast<uint16_t>(height))
+                .AddPattern(test::Asm(test::kIdlePattern))
+                .Build()
+                .bytes;
+        m_dir.Write("empty.kq", std::string(bytes.begin(), bytes.end()));
+        const std::string frames = Dir() + "frames";
+        fs::remove_all(frames);
+        ASSERT_EQ(Run("run --seconds 0.5 --frames " + frames + " " + m_dir.File("empty.kq")), 0) << Err();
+        EXPECT_TRUE(fs::is_empty(frames));
+        const std::string err = Err();
+        const std::string word = "no pictures are written of an empty frame";
+        ASSERT_NE(err.find(word), std::string::npos) << err;
+        EXPECT_EQ(err.find(word), err.rfind(word)) << err;
+    }
+}
+
+// Window rectangles at the ends of the coordinate range: the run computes wide (the sanitizer
+// build would report an overflow).
+TEST_F(KqtoolRunTest, ExtremeForegroundRectanglesRunCleanly) {
+    const std::string file = Container({test::kIdlePattern});
+    for (const char* rect :
+         {"-2147483648,-2147483648,2147483647,2147483647", "2147483647,2147483647,2147483647,2147483647",
+          "-2147483648,-2147483648,-2147483648,-2147483648", "2147483600,0,-2147483600,10"}) {
+        SCOPED_TRACE(rect);
+        EXPECT_EQ(
+            Run(std::string("run --seconds 1 --click 500 --drag 700:-50 --foreground ") + rect + " " + file),
+            0)
+            << Err();
+        EXPECT_THAT(Err(), ::testing::Not(HasSubstr("runtime error")));
+    }
+}
+
+// The second press of a double click runs no click handler, and is said to be ignored; a press
+// after a drag moved the window lies elsewhere on the screen, so it is a new click, even at the
+// same place in the window.
+TEST_F(KqtoolRunTest, DoubleClicksAreToldAndMeasuredOnTheScreen) {
+    const std::string file = Container({test::kIdlePattern});
+    ASSERT_EQ(Run("run --seconds 1 --click 200 --click 300 " + file), 0) << Err();
+    EXPECT_THAT(Only(lines, {"click"}), ElementsAre(::testing::StartsWith(R"({"t":200,"ev":"click")")));
+    EXPECT_THAT(Err(), HasSubstr("--click at 300 ms: the second press of a double click"));
+
+    ASSERT_EQ(Run("run --seconds 1 --drag 200:100 --click 450 " + file), 0) << Err();
+    EXPECT_THAT(Only(lines, {"click"}), ElementsAre(::testing::StartsWith(R"({"t":200,"ev":"click")"),
+                                                    ::testing::StartsWith(R"({"t":450,"ev":"click")")));
+    EXPECT_EQ(Err(), "");
 }
 
 }  // namespace

@@ -103,6 +103,17 @@ SimWindow* RunSession::PressableMascot(const char* option, uint64_t at) {
     return nullptr;
 }
 
+// A press at the window's centre. One soon after the last, at the same place on the screen, is
+// the second half of a double click, which the mascot ignores: said like a press that missed.
+void RunSession::Press(const char* option, uint64_t at, SimWindow& window) {
+    if (m_sim.desktop.LeftPress(window.Id(), Centre(window)) == SimDesktop::Press::DoubleClick)
+        std::fprintf(stderr,
+                     "kqtool run: %s at %" PRIu64
+                     " ms: the second press of a double click, which the mascot "
+                     "ignores; nothing pressed\n",
+                     option, at);
+}
+
 void RunSession::ScheduleInputs() {
     SimDesktop& desktop = m_sim.desktop;
     for (const uint64_t at : m_options.clicks)
@@ -125,7 +136,7 @@ void RunSession::ScheduleClick(uint64_t at) {
     m_sim.desktop.ScheduleAt(at, [this, at, pressed] {
         if (SimWindow* window = PressableMascot("--click", at)) {
             *pressed = true;
-            m_sim.desktop.LeftPress(window->Id(), Centre(*window));
+            Press("--click", at, *window);
         }
     });
     m_sim.desktop.ScheduleAt(at, [this, pressed] {
@@ -141,7 +152,7 @@ void RunSession::ScheduleDrag(uint64_t at, int32_t dx) {
     m_sim.desktop.ScheduleAt(at, [this, at, pressed] {
         if (SimWindow* window = PressableMascot("--drag", at)) {
             *pressed = true;
-            m_sim.desktop.LeftPress(window->Id(), Centre(*window));
+            Press("--drag", at, *window);
         }
     });
     m_sim.desktop.ScheduleAt(at, [this, pressed, dx] {
@@ -235,10 +246,20 @@ void RunSession::OnDesktopEvent(const SimEvent& event) {
 void RunSession::WriteFrame(const SimWindow& window, uint64_t t) {
     if (!m_options.framesDir || m_framesFailed || !window.LastFrame())
         return;
+    const Surface& frame = *window.LastFrame();
+    if (frame.Width() <= 0 || frame.Height() <= 0) {
+        // A picture needs a pixel; an empty frame is no fault of the run's, so it goes on.
+        if (!m_saidEmptyFrame)
+            std::fprintf(stderr,
+                         "kqtool run: the frame is %d x %d; no pictures are written of an empty frame\n",
+                         frame.Width(), frame.Height());
+        m_saidEmptyFrame = true;
+        return;
+    }
     char name[64];
     std::snprintf(name, sizeof name, "frame-%06" PRIu64 "-%04d.png", t, ++m_frames);
     const std::string path = (std::filesystem::path(*m_options.framesDir) / name).string();
-    const Picture picture = PictureOfWindow(*window.LastFrame(), window.Shape() ? &*window.Shape() : nullptr);
+    const Picture picture = PictureOfWindow(frame, window.Shape() ? &*window.Shape() : nullptr);
     if (const auto written = WritePng(path, picture); !written) {
         std::fprintf(stderr, "kqtool run: cannot write %s; no further frames are written\n",
                      written.Error().c_str());

@@ -59,6 +59,7 @@ private:
     // The mascot window while it exists.
     SimWindow* Mascot();
     // The mascot window when a person could press it now; otherwise says why not on stderr.
+    void Press(const char* option, uint64_t at, SimWindow& window);
     SimWindow* PressableMascot(const char* option, uint64_t at);
 
     const RunOptions& m_options;
@@ -68,6 +69,7 @@ private:
     std::unique_ptr<CMascotApp> m_app;
     int m_frames = 0;
     bool m_framesFailed = false;
+    bool m_saidEmptyFrame = false;
 };
 
 }  // namespace mascot::kqtool
