@@ -130,6 +130,15 @@ void CheckTable(const MascotData& data, const PatternTable& table, Findings& fin
     if (count > kMaxPatterns)
         Add(findings, "pattern table", table.Offset() + kTblPatternCount,
             "pattern count " + Num(count) + " is above 16, more than the menu has commands for");
+    // What kqtool build refuses: a default pattern beyond the last (0 picks one at random) and
+    // a default position above 100 percent.
+    if (count > 0 && table.DefaultPattern() > count)
+        Add(findings, "pattern table", table.Offset() + kTblDefaultPattern,
+            "default pattern " + Num(table.DefaultPattern()) + " does not exist (" + Num(count) +
+                " patterns)");
+    if (table.DefaultPosition() > 100)
+        Add(findings, "pattern table", table.Offset() + kTblDefaultPosition,
+            "default position " + Num(table.DefaultPosition()) + " is above 100");
     const uint64_t inside = EntriesInside(table.PatternOffsetField(0), count, data.Size());
     if (inside < count)
         Add(findings, "pattern table", table.PatternOffsetField(static_cast<uint16_t>(inside)),

@@ -122,7 +122,13 @@ void PatternChecker::CheckLiteral(const DecodedInstruction& instruction, int ope
         return;
     const auto opcode = static_cast<Opcode>(instruction.opcode);
     const std::string name(instruction.Info().mnemonic);
-    if (opcode == Opcode::PlaySound && value >= kSoundCount) {
+    if (value == 0 && operand == 1 && (opcode == Opcode::WaitRandom || opcode == Opcode::Mod)) {
+        // The run divides by neither: WaitRandom waits its first operand exactly, Mod leaves the
+        // variable as it is. Almost certainly not what was meant.
+        Report(instruction.offset, CodeProblem::ZeroDivisor,
+               name + (opcode == Opcode::Mod ? ": divisor 0 leaves the variable as it is"
+                                             : ": range 0 waits exactly the first operand"));
+    } else if (opcode == Opcode::PlaySound && value >= kSoundCount) {
         Report(instruction.offset, CodeProblem::SoundIndex,
                name + ": sound " + std::to_string(value) + " does not exist (0 to 4)");
     } else if (opcode == Opcode::SetShape && value >= kRegionSlotCount) {
@@ -270,6 +276,8 @@ const char* CodeProblemName(CodeProblem problem) {
             return "runs-off-the-end";
         case CodeProblem::EndlessLoop:
             return "endless-loop";
+        case CodeProblem::ZeroDivisor:
+            return "zero-divisor";
     }
     return "?";
 }

@@ -26,6 +26,7 @@ enum class CodeProblem : uint8_t {
     LongString,       // a string or name over 255 bytes
     RunsOffTheEnd,    // execution can continue past the last byte of the pattern
     EndlessLoop,      // a loop that can go round without Wait, WaitRandom, SetPosition or ChangePattern
+    ZeroDivisor,      // WaitRandom's range or Mod's divisor is a literal 0: no random wait, no remainder
 };
 
 struct CodeFinding {

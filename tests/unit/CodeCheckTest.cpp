@@ -73,6 +73,17 @@ TEST(CodeCheckTest, FindingsNameTheOffsetOfTheirInstruction) {
          "Name \"n\"\n ChangePattern 3\n ChangePattern 0\n ChangePattern v1\n ChangePattern 4\n",
          {{CodeProblem::MissingPattern, 5}}},
         {"no name", "Draw 1\n Wait 1\n", {{CodeProblem::MissingName, 1}}},
+        {"a range or divisor of 0",
+         "Name \"n\"\n WaitRandom 100, 0\n Mod v1, 0\n WaitRandom 0, 100\n Mod v1, v2\n Let v1, 0\n "
+         "SetPosition "
+         "0\n",
+         {{CodeProblem::ZeroDivisor, 2}, {CodeProblem::ZeroDivisor, 3}}},
+        {"jumps into skipped bytes land on each of them",
+         "Name \"n\"\n Goto 10\nskip: .byte 0, 200, 0, 40\n OnClick 11\n Wait 1\n Goto 12\n",
+         {}},
+        {"a loop through skipped bytes",
+         "Name \"n\"\n Wait 1\nloop: .byte 0, 0, 0\n Goto 8\n",
+         {{CodeProblem::EndlessLoop, 4}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -80,6 +80,13 @@ TEST(ContainerCheckTest, StructuralProblemsNameItemAndOffset) {
           "pattern 3 at offset 23001757: starts at or past the end of the container",
           "pattern 4 at offset 51382830: starts at or past the end of the container",
           "pattern 5 at offset 1830385452: starts at or past the end of the container"}},
+        // What kqtool build refuses to write.
+        {"default pattern past the last",
+         [](BuiltContainer& c) { c.PutU16(c.tableOffset + 98, 3); },
+         {"pattern table at offset 1934: default pattern 3 does not exist (2 patterns)"}},
+        {"default position above 100",
+         [](BuiltContainer& c) { c.PutU16(c.tableOffset + 100, 101); },
+         {"pattern table at offset 1936: default position 101 is above 100"}},
         {"pattern offset past the end",
          [](BuiltContainer& c) { c.PutU32(c.PatternOffsetField(0), 0xFFFFFFFF); },
          {"pattern 0 at offset 4294969131: starts at or past the end of the container"}},

@@ -33,8 +33,10 @@ const char kUsage[] =
     "decoded from its first byte up to the next block: the pattern, the offset in the container\n"
     "and in the pattern (as 'kqtool disasm' labels it), and what is wrong: an unknown jump target\n"
     "or one outside the pattern, an invalid variable, a sound above 4, an image, region slot or\n"
-    "pattern that does not exist, a string over 255 bytes, code that runs off the end, or a loop\n"
-    "that passes no Wait, WaitRandom, SetPosition or ChangePattern.\n"
+    "pattern that does not exist, a string over 255 bytes, code that runs off the end, a loop\n"
+    "that passes no Wait, WaitRandom, SetPosition or ChangePattern, or a WaitRandom range or Mod\n"
+    "divisor of 0. The structural problems include a default pattern or default position that\n"
+    "'kqtool build' would refuse.\n"
     "\n"
     "Exit status: 0 for ok without problems, 1 for Q or any problem, 2 for M1 to M4.\n";
 
