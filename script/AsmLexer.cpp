@@ -73,7 +73,8 @@ std::vector<Token> LineLexer::Run(std::optional<LexError>& error) {
             token.kind = TokenKind::Symbol;
             ++m_pos;
         } else {
-            ok = Fail(m_pos, std::string("unexpected character '") + c + "'");
+            ok = Fail(m_pos,
+                      "unexpected character '" + EscapedBytes(std::string_view(&m_line[m_pos], 1)) + "'");
         }
         if (!ok) {
             error = m_error;
@@ -179,8 +180,8 @@ std::vector<Token> TokenizeLine(std::string_view line, std::optional<LexError>& 
     return LineLexer(line).Run(error);
 }
 
-std::string QuoteRawBytes(std::string_view bytes) {
-    std::string out = "\"";
+std::string EscapedBytes(std::string_view bytes) {
+    std::string out;
     for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
         if (c == '"' || c == '\\') {
@@ -194,7 +195,16 @@ std::string QuoteRawBytes(std::string_view bytes) {
             out += escaped;
         }
     }
-    return out + "\"";
+    return out;
+}
+
+std::string QuoteRawBytes(std::string_view bytes) {
+    return "\"" + EscapedBytes(bytes) + "\"";
+}
+
+std::string_view WithoutByteOrderMark(std::string_view text) {
+    constexpr std::string_view kMark = "\xEF\xBB\xBF";
+    return text.substr(0, kMark.size()) == kMark ? text.substr(kMark.size()) : text;
 }
 
 }  // namespace mascot

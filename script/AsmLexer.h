@@ -45,5 +45,12 @@ std::vector<Token> TokenizeLine(std::string_view line, std::optional<LexError>& 
 // The text form of a string literal for bytes written as they are: printable ASCII stays,
 // '"' and '\' are escaped, every other byte becomes \xNN.
 std::string QuoteRawBytes(std::string_view bytes);
+// The same without the quotation marks: for bytes of the input named in a message, so that a
+// stray control or non-ASCII byte shows as \xNN instead of reaching the terminal raw.
+std::string EscapedBytes(std::string_view bytes);
+
+// `text` without a leading UTF-8 byte order mark, which editors write unseen and which is no
+// part of the text.
+std::string_view WithoutByteOrderMark(std::string_view text);
 
 }  // namespace mascot

@@ -392,7 +392,7 @@ int AsmOutput::LineOf(uint32_t offset) const {
 }
 
 AsmOutput Assemble(std::string_view source, const AsmOptions& options) {
-    return PatternAssembler(options).Run(source);
+    return PatternAssembler(options).Run(WithoutByteOrderMark(source));
 }
 
 }  // namespace mascot

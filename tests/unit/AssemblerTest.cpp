@@ -133,6 +133,9 @@ TEST(AssemblerTest, ErrorsNameFileLineAndColumn) {
         {"Name \"n\"\nRemark \"\xF0\x9F\x98\x80\"\n", 2, 8, "Shift-JIS cannot store"},
         {"Name \"n\"\nIf 1, ?, 2, 0\n", 2, 7, "unexpected character"},
         {"Name \"n\"\nIf 1, 2, 2, 0\nIf 1, +, 2, 0\n", 3, 7, "unexpected character"},
+        // Bytes that are no printable ASCII are named escaped, not written raw to the terminal.
+        {"Name \"n\"\nWait 1 \x1B[2J\n", 2, 8, "unexpected character '\\x1B'"},
+        {"Name \"n\"\n\xEF\xBB\xBFWait 1\n", 2, 1, "unexpected character '\\xEF'"},
         {"Name \"n\"\nMakeShape 256, 1\n", 2, 11, "expected a byte"},
         {"Name \"n\"\n.byte 1 2\n", 2, 9, "expected ','"},
         {"Name \"n\"\nWait 0x\n", 2, 6, "without digits"},
@@ -148,6 +151,19 @@ TEST(AssemblerTest, ErrorsNameFileLineAndColumn) {
         EXPECT_EQ(error.column, c.column);
         EXPECT_THAT(error.message, HasSubstr(c.message));
     }
+}
+
+// Editors may write a byte order mark first; it is no part of the text, so the text assembles as
+// without it, and columns on the first line count from after it.
+TEST(AssemblerTest, ALeadingByteOrderMarkIsSkipped) {
+    const std::string text = "Name \"n\"\n Wait 1\n";
+    const AsmOutput plain = Assemble(text, test::TestAsmOptions());
+    const AsmOutput marked = Assemble("\xEF\xBB\xBF" + text, test::TestAsmOptions());
+    ASSERT_TRUE(marked.Ok()) << marked.errors[0].ToString();
+    EXPECT_EQ(marked.code, plain.code);
+    const AsmOutput wrong = Assemble("\xEF\xBB\xBFName 5\n", test::TestAsmOptions());
+    ASSERT_FALSE(wrong.Ok());
+    EXPECT_EQ(wrong.errors[0].column, 6);
 }
 
 TEST(AssemblerTest, StringsOver255BytesAreRefused) {

@@ -76,6 +76,9 @@ TEST(CharacterManifestTest, ErrorsNameFileAndLine) {
     };
     const Case cases[] = {
         {"colour = red\n", {"c.txt:1: unknown key 'colour'"}},
+        {"\x1B[2Jtitle\xFF = x\n", {"c.txt:1: unknown key '\\x1B[2Jtitle\\xFF'"}},
+        // A byte order mark counts only at the start of the file, where editors write it.
+        {"\xEF\xBB\xBF\xEF\xBB\xBFtitle = x\n", {"c.txt:1: unknown key '\\xEF\\xBB\\xBFtitle'"}},
         {"just words\n", {"c.txt:1: expected KEY = VALUE"}},
         {"image = a.png 0 0 colour16\n",
          {"c.txt:1: image takes FILE X Y KIND, KIND one of colour8, colour24, mask, packed-mask"}},
@@ -95,6 +98,9 @@ TEST(CharacterManifestTest, ErrorsNameFileAndLine) {
         EXPECT_EQ(Messages(errors), c.errors);
     }
     std::vector<ManifestError> errors;
+    const CharacterManifest marked = ParseManifest("\xEF\xBB\xBFtitle = x\n" + base, "c.txt", errors);
+    EXPECT_THAT(Messages(errors), ElementsAre());
+    EXPECT_EQ(marked.title, "x");
     ParseManifest("", "empty.txt", errors);
     EXPECT_THAT(Messages(errors),
                 ElementsAre("empty.txt: no frame size (frame = WIDTH x HEIGHT)",

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "data/ContainerLayout.h"
+#include "script/AsmLexer.h"
 
 namespace mascot {
 namespace {
@@ -144,7 +145,7 @@ void ManifestParser::Line(std::string_view key, std::string_view value, int line
         else
             Error(line, "pattern takes one FILE");
     } else {
-        Error(line, "unknown key '" + std::string(key) + "'");
+        Error(line, "unknown key '" + EscapedBytes(key) + "'");
     }
 }
 
@@ -186,6 +187,7 @@ const char* ImageKindName(ImageKind kind) {
 CharacterManifest ParseManifest(std::string_view text, const std::string& fileName,
                                 std::vector<ManifestError>& errors) {
     ManifestParser parser(fileName, errors);
+    text = WithoutByteOrderMark(text);
     int line = 0;
     for (size_t start = 0; start <= text.size();) {
         const size_t end = std::min(text.find('\n', start), text.size());
