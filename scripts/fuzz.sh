@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (apart from the GCC build) and runs each for SECONDS
 # (default 30) on a seed corpus made by the container writer, the assembler and the archive
-# builder, plus what earlier runs found. A crash stops the script with its input saved under
+# builder and taken from the characters' sources, plus what earlier runs found. FUZZ_TARGETS
+# names the targets to run (default: all). A crash stops the script with its input saved under
 # build/fuzz/crashes/; turn such an input into a named regression file under tests/data/fuzz/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,8 +20,16 @@ cmake --build "$build" -j 2 >/dev/null
 
 rm -rf "$build/seeds"
 "$build/make_seeds" "$build/seeds"
+# The characters' own sources seed the text readers; the assembler's first byte picks the version.
+mkdir -p "$build/seeds/assembler" "$build/seeds/manifest"
+for source in res/characters/*/*.kqs; do
+    { printf '\001'; cat "$source"; } >"$build/seeds/assembler/$(basename "$(dirname "$source")")-$(basename "$source")"
+done
+for manifest in res/characters/*/character.txt; do
+    cp "$manifest" "$build/seeds/manifest/$(basename "$(dirname "$manifest")").txt"
+done
 mkdir -p "$build/crashes"
-for target in container script archive_index content_file profile_text; do
+for target in ${FUZZ_TARGETS:-container script archive_index content_file profile_text assembler manifest}; do
     corpus="$build/corpus/$target"
     mkdir -p "$corpus"
     regressions=()

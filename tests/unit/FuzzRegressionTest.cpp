@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fuzz/FuzzTargets.h"
+#include "fuzz/ToolFuzzTargets.h"
 
 namespace mascot {
 namespace {
@@ -23,7 +24,8 @@ struct Target {
 const Target kTargets[] = {
     {"container", fuzz::Container},        {"script", fuzz::Script},
     {"archive_index", fuzz::ArchiveIndex}, {"content_file", fuzz::ContentFile},
-    {"profile_text", fuzz::ProfileText},
+    {"profile_text", fuzz::ProfileText},   {"assembler", fuzz::AssemblerText},
+    {"manifest", fuzz::ManifestText},
 };
 
 TEST(FuzzRegressionTest, EveryRecordedInputRunsCleanly) {
