@@ -22,10 +22,15 @@ int64_t OverlapArea(const Rect& a, const Rect& b) {
     return width > 0 && height > 0 ? width * height : 0;
 }
 
-// The square of how far apart two rectangles are: 0 when they touch or overlap.
+// The square of how far apart two rectangles are: 0 when they touch or overlap. Gaps beyond
+// 2^31 - 1 pixels (only rectangles at the ends of the range have them) count as that
+// much, so that the sum of squares stays inside 64 bits.
 int64_t Distance(const Rect& a, const Rect& b) {
-    const int64_t dx = std::max<int64_t>({0, int64_t{b.left} - a.right, int64_t{a.left} - b.right});
-    const int64_t dy = std::max<int64_t>({0, int64_t{b.top} - a.bottom, int64_t{a.top} - b.bottom});
+    constexpr int64_t kFarthest = 2'147'483'647;  // its square, twice, is below 2^63
+    const int64_t dx =
+        std::min(kFarthest, std::max<int64_t>({0, int64_t{b.left} - a.right, int64_t{a.left} - b.right}));
+    const int64_t dy =
+        std::min(kFarthest, std::max<int64_t>({0, int64_t{b.top} - a.bottom, int64_t{a.top} - b.bottom}));
     return dx * dx + dy * dy;
 }
 
