@@ -112,8 +112,9 @@ bool DirectoryRefuses(int error) {
 }
 
 // Rewrites the locked file in place: not atomic for a reader that takes no lock, so only where
-// the directory leaves no other way. The new text goes first and the file is cut to its length
-// after, so a failure part way leaves the old keys rather than none.
+// the directory leaves no other way. The new text goes over the old and the file is cut to its
+// length after, so the file is never empty on the way (a cut to zero first would leave nothing
+// if the write then failed).
 bool RewriteInPlace(int fd, const std::string& text) {
     return WriteAll(fd, text, 0) && ::ftruncate(fd, static_cast<off_t>(text.size())) == 0 && ::fsync(fd) == 0;
 }
