@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/Globals.h"
 #include "app/MascotApp.h"
 #include "platform/Platform.h"
 #include "render/DrawingPass.h"
@@ -51,13 +50,13 @@ CMainFrame::CMainFrame(CMascotApp& app)
                                }}),
       m_regionSlots([this](uint16_t n) { return ImageDib(n); }) {
     Platform& platform = app.GetPlatform();
-    m_pSoundPlayer = std::make_unique<CSoundPlayer>(platform.audio, ContentPorts{platform.files, platform.clock});
-    g_pSoundPlayer = m_pSoundPlayer.get();
+    m_pSoundPlayer = std::make_unique<CSoundPlayer>(
+        platform.audio, ContentPorts{platform.files, platform.clock, app.Generator(), app.Content()});
+    m_pSoundPlayer->SetMuted(app.m_bUseSound == 0);
 }
 
 CMainFrame::~CMainFrame() {
     m_app.GetPlatform().audio.Stop();
-    g_pSoundPlayer = nullptr;
     m_pSoundPlayer.reset();
     // A data file's buffer goes with the loader, after everything that looks into it.
     m_regionSlots.FreeRegionSlots();
@@ -202,6 +201,8 @@ Point CMainFrame::CursorInClient() {
 LocalTime CMainFrame::LocalNow() { return m_app.GetPlatform().clock.Now(); }
 
 bool CMainFrame::AutoAnimation() const { return m_app.m_bAutoAnimation != 0; }
+
+Random& CMainFrame::Generator() const { return m_app.Generator(); }
 
 void CMainFrame::SetTimer(uint32_t id, uint32_t ms) {
     ArmTimer(id, ms);

@@ -53,7 +53,8 @@ inline constexpr uint32_t kMinimumTimerMs = 10;
 
 class CMainFrame final : public WindowHandler, public ScriptHost {
 public:
-    // Creates the sound player (kept in g_pSoundPlayer); no platform window yet.
+    // Creates the sound player, muted when the application's "UseSound" setting is 0; no platform
+    // window yet.
     explicit CMainFrame(CMascotApp& app);
     // Stops the sound and releases the sound player, the region slots, the back buffer, the
     // palette, the script font and a data file's buffer, in that order.
@@ -94,6 +95,7 @@ public:
     LocalTime LocalNow() override;
     bool AutoAnimation() const override;
     int32_t Position() const override { return m_nPosition; }
+    Random& Generator() const override;
     void SetTimer(uint32_t id, uint32_t ms) override;
     void KillTimer(uint32_t id) override;
     void FreeRegionSlots() override;
@@ -121,6 +123,7 @@ public:
     const PalettePtr& CurrentPalette() const { return m_pPalette; }
     const RegionSlots& Slots() const { return m_regionSlots; }
     ScriptState& Script() { return m_script; }
+    const CSoundPlayer& SoundPlayer() const { return *m_pSoundPlayer; }
     const ScriptState& Script() const { return m_script; }
     // How the last run ended (a fault halts the pattern); nothing before the first run.
     std::optional<RunEnd> LastRunEnd() const { return m_lastRunEnd; }

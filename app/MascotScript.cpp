@@ -2,13 +2,13 @@
 // font, sound, program launch and settings.
 #include <string>
 
-#include "app/Globals.h"
 #include "app/MainFrame.h"
 #include "app/MascotApp.h"
 #include "platform/Platform.h"
 #include "render/DrawDib.h"
 #include "render/DrawingPass.h"
 #include "sound/SoundEffects.h"
+#include "sound/SoundPlayer.h"
 
 namespace mascot {
 
@@ -98,7 +98,7 @@ void CMainFrame::PlayFile(std::string_view name) {
 }
 
 void CMainFrame::PlaySound(uint16_t index) {
-    const bool played = mascot::PlaySound(g_pSoundPlayer, index);
+    const bool played = mascot::PlaySound(*m_pSoundPlayer, index);
     if (Tracing()) {
         const std::string name = index < kSoundNames.size() ? std::string(kSoundNames[index]) : std::string();
         Trace(MascotEvent{"sound"}.Str("name", name).Int("played", played ? 1 : 0).Int("index", index));

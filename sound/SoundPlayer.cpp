@@ -1,6 +1,5 @@
 #include "sound/SoundPlayer.h"
 
-#include "app/Globals.h"
 #include "platform/Audio.h"
 
 namespace mascot {
@@ -19,7 +18,7 @@ bool CSoundPlayer::Load(std::string_view name) {
 }
 
 bool CSoundPlayer::Play() {
-    if (!m_bLoaded || g_soundMuted)
+    if (!m_bLoaded || m_bMuted)
         return false;
     Stop();
     if (m_bAltOutput)

@@ -1,5 +1,5 @@
 // The sound player: holds one content file's wave image and plays it from memory through the
-// wave output, unless sound is switched off (g_soundMuted).
+// wave output, unless sound is switched off.
 //
 // The output plays asynchronously straight from the held image, so the image is always stopped
 // before it is freed or replaced.
@@ -37,6 +37,10 @@ public:
     // Routes Play to an output that plays nothing and reports success.
     void SetAltOutput(bool on) { m_bAltOutput = on ? 1 : 0; }
     void SetLoop(bool on) { m_bLoop = on ? 1 : 0; }
+    // Sound is off: Play plays nothing. The application sets it at start-up when the "UseSound"
+    // setting is 0 and when a confirmed settings dialog changes it.
+    void SetMuted(bool on) { m_bMuted = on ? 1 : 0; }
+    bool Muted() const { return m_bMuted != 0; }
     // Set by the first successful Load; nothing clears it.
     bool IsLoaded() const { return m_bLoaded != 0; }
     // The held image; null after Free or a failed Load.
@@ -45,6 +49,7 @@ public:
 private:
     Audio& m_audio;
     ContentPorts m_content;
+    int32_t m_bMuted = 0;
     int32_t m_bAltOutput = 0;
     int32_t m_bLoop = 0;
     int32_t m_bLoaded = 0;
