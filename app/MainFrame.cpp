@@ -85,9 +85,9 @@ bool CMainFrame::CreateMascot() {
         return false;
     // 2. The palette from frame image 0; none for an image of more than 8 bits per pixel.
     BuildPalette(ImageDib(0), m_pPalette);
-    // 3. The settings, with the pattern table's defaults (the application has read the rest).
-    m_nPosition = m_app.Settings().ReadSettingInt("Position", Data().DefaultPosition().value_or(0));
-    m_script.m_patternChoice = m_app.Settings().ReadSettingInt("Pattern", Data().DefaultPattern().value_or(0));
+    // 3. The settings the application read, with the pattern table's defaults.
+    m_nPosition = m_app.m_storedPosition.value_or(Data().DefaultPosition().value_or(0));
+    m_script.m_patternChoice = m_app.m_storedPattern.value_or(Data().DefaultPattern().value_or(0));
     // 4 and 5. Clamp, and make the initial pattern current.
     m_nPosition = std::clamp(m_nPosition, 0, 100);
     SelectInitialPattern(m_script, *this, m_script.m_patternChoice);

@@ -41,8 +41,10 @@ bool CMascotApp::InitInstance() {
     m_bAutoAnimation = m_settings.ReadSettingInt("AutoAnimation", 1);
     m_bTopMost = m_settings.ReadSettingInt("TopMost", 0);
     m_bUseSound = m_settings.ReadSettingInt("UseSound", 0);
-    m_nSavedPosition = m_settings.ReadSettingInt("Position", 90);
-    m_nSavedPattern = m_settings.ReadSettingInt("Pattern", 0);
+    m_storedPosition = m_settings.ReadSetting("Position");
+    m_storedPattern = m_settings.ReadSetting("Pattern");
+    m_nSavedPosition = m_storedPosition.value_or(90);
+    m_nSavedPattern = m_storedPattern.value_or(0);
     m_nFixed = m_settings.ReadSettingInt("Fixed", 0);
 
     m_pMainWnd = std::make_unique<CMainFrame>(*this);

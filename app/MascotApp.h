@@ -82,6 +82,11 @@ public:
     int32_t m_bAutoAnimation = 0;
     int32_t m_nSavedPattern = 0;
     int32_t m_nSavedPosition = 0;
+    // "Position" and "Pattern" as the file holds them, read once at start-up; nothing when
+    // absent. The window falls back on the pattern table's defaults; the values saved by a run
+    // that never made a window fall back on 90 and 0.
+    std::optional<int32_t> m_storedPosition;
+    std::optional<int32_t> m_storedPattern;
 
 private:
     Platform& m_platform;
