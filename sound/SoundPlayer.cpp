@@ -21,23 +21,19 @@ bool CSoundPlayer::Play() {
     if (!m_bLoaded || m_bMuted)
         return false;
     Stop();
-    if (m_bAltOutput)
-        return true;
     // After a failed load there is nothing to hand over: the stop above is all that happens.
     if (!m_pImage)
         return false;
-    return m_audio.PlayMemory(m_pImage->Bytes(), m_bLoop != 0);
+    return m_audio.PlayMemory(m_pImage->Bytes(), false);
 }
 
-bool CSoundPlayer::Stop() {
+void CSoundPlayer::Stop() {
     m_audio.Stop();
-    return true;
 }
 
 void CSoundPlayer::Free() {
     Stop();
     m_pImage.reset();
-    m_bAltOutput = 0;
 }
 
 }  // namespace mascot

@@ -113,26 +113,6 @@ TEST_F(SoundPlayerTest, AFailedLoadAfterAGoodOneStopsAndPlaysNothing) {
     }
 }
 
-TEST_F(SoundPlayerTest, LoopAndAlternativeOutput) {
-    m_player.SetLoop(true);
-    ASSERT_TRUE(m_player.Load("sa0016_.wav"));
-    ASSERT_TRUE(m_player.Play());
-    EXPECT_TRUE(m_audio.Events().back().loop);
-    m_clock.Advance(3'600'000);
-    EXPECT_TRUE(m_audio.IsPlaying()) << "a looping sound plays until stopped";
-    m_player.Stop();
-    EXPECT_FALSE(m_audio.IsPlaying());
-
-    m_player.SetAltOutput(true);
-    m_audio.ClearEvents();
-    EXPECT_TRUE(m_player.Play());
-    EXPECT_EQ(Kinds(), std::vector<Kind>{Kind::Stop});
-    // Free (and so every Load) switches the alternative output off again.
-    ASSERT_TRUE(m_player.Load("sa0016_.wav"));
-    ASSERT_TRUE(m_player.Play());
-    EXPECT_EQ(Kinds().back(), Kind::PlayMemory);
-}
-
 TEST_F(SoundPlayerTest, TwoByteScrambledFileLoadsButTheOutputRefusesIt) {
     test::WriteBytes(m_dir, "tiny.wav", {1, 9});
     ASSERT_TRUE(m_player.Load("tiny.wav"));
