@@ -4,7 +4,6 @@
 
 #include "app/MascotApp.h"
 #include "platform/Platform.h"
-#include "render/DrawingPass.h"
 #include "sound/SoundPlayer.h"
 #include "ui/Texts.h"
 
@@ -100,19 +99,16 @@ bool CMainFrame::CreateMascot() {
     // 7. The back buffer, created once.
     m_pBackBuffer = std::make_unique<Surface>(FrameWidth(), FrameHeight());
     // 8. The first run, up to the pattern's first wait; the window stays hidden.
-    RunDrawingPass();
+    RunScriptPass();
     // 9. Tracking: the first pass, 100 ms from now, places and shows the window.
     m_bTracking = true;
     ArmTimer(kTimerTrack, kTrackIntervalMs);
     return true;
 }
 
-void CMainFrame::RunDrawingPass() {
-    DrawingPass pass(*m_pBackBuffer, m_pPalette);
+void CMainFrame::RunScriptPass() {
     const SettingsStore::ReadScope settings(m_app.Settings());
-    m_pPass = &pass;
     m_lastRunEnd = RunScript(m_script, *this);
-    m_pPass = nullptr;
     if (const char* reason = HaltReason(*m_lastRunEnd); reason && Tracing())
         Trace(MascotEvent{"halt"}.Str("reason", reason));
 }
@@ -125,8 +121,7 @@ void CMainFrame::ArmTimer(uint32_t id, uint32_t ms) {
 void CMainFrame::OnPaint() {
     if (!HasWindow() || !m_pBackBuffer)
         return;
-    PaintPass paint(m_pPalette);
-    paint.Present(*m_pWnd, *m_pBackBuffer);
+    m_pWnd->Present(*m_pBackBuffer, m_pPalette.get());
 }
 
 void CMainFrame::OnTimer(uint32_t id) {
@@ -135,7 +130,7 @@ void CMainFrame::OnTimer(uint32_t id) {
     m_pWnd->KillTimer(id);
     m_script.m_bTimerArmed = false;
     if (id == kTimerScript) {
-        RunDrawingPass();
+        RunScriptPass();
         if (HasWindow())
             m_pWnd->RepaintNow();
         return;

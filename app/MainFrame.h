@@ -34,7 +34,6 @@ namespace mascot {
 
 class CMascotApp;
 class CSoundPlayer;
-class DrawingPass;
 
 // The title every mascot window carries, the same in every build: mascots recognise one another
 // by it.
@@ -151,8 +150,9 @@ private:
     bool HasWindow() const { return m_pWnd && !m_pWnd->IsDestroyed(); }
     // Arms a window timer, never shorter than kMinimumTimerMs.
     void ArmTimer(uint32_t id, uint32_t ms);
-    // One drawing pass on the back buffer around a script run.
-    void RunDrawingPass();
+    // One run of the script, drawing into the back buffer, with the settings file read at most
+    // once.
+    void RunScriptPass();
     // The placement of a tracking pass on a target's left, top and right edges.
     void PlaceOn(const Rect& target);
     // The edges a drag or a height change measures against (see ReferenceEdge).
@@ -173,7 +173,6 @@ private:
     std::unique_ptr<Surface> m_pBackBuffer;
     RegionSlots m_regionSlots;
     std::unique_ptr<CSoundPlayer> m_pSoundPlayer;
-    DrawingPass* m_pPass = nullptr;  // the drawing pass a run draws through, while it runs
     std::optional<RunEnd> m_lastRunEnd;
     MascotObserver m_trace;
 

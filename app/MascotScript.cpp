@@ -6,7 +6,6 @@
 #include "app/MascotApp.h"
 #include "platform/Platform.h"
 #include "render/DrawDib.h"
-#include "render/DrawingPass.h"
 #include "sound/SoundEffects.h"
 #include "sound/SoundPlayer.h"
 
@@ -40,10 +39,7 @@ void CMainFrame::Draw(uint16_t frame) {
 
 void CMainFrame::Palette(uint8_t kind, uint16_t image) {
     if (kind == RegionSlots::kKindBuild) {
-        if (m_pPass)
-            m_pPass->ReplacePalette(ImageDib(image));
-        else
-            BuildPalette(ImageDib(image), m_pPalette);
+        BuildPalette(ImageDib(image), m_pPalette);
     }
     if (Tracing()) {
         const int64_t entries = m_pPalette ? static_cast<int64_t>(m_pPalette->entries.size()) : 0;
