@@ -2,10 +2,8 @@
 
 #include <algorithm>
 
-#include "app/Globals.h"
 #include "app/MascotApp.h"
 #include "platform/Platform.h"
-#include "render/DrawingPass.h"
 #include "sound/SoundPlayer.h"
 #include "ui/Texts.h"
 
@@ -54,14 +52,13 @@ CMainFrame::CMainFrame(CMascotApp& app)
                         return Rect{0, 0, FrameWidth(), FrameHeight()};
                     }) {
     Platform& platform = app.GetPlatform();
-    m_pSoundPlayer =
-        std::make_unique<CSoundPlayer>(platform.audio, ContentPorts{platform.files, platform.clock});
-    g_pSoundPlayer = m_pSoundPlayer.get();
+    m_pSoundPlayer = std::make_unique<CSoundPlayer>(
+        platform.audio, ContentPorts{platform.files, platform.clock, app.Generator(), app.Content()});
+    m_pSoundPlayer->SetMuted(app.m_bUseSound == 0);
 }
 
 CMainFrame::~CMainFrame() {
     m_app.GetPlatform().audio.Stop();
-    g_pSoundPlayer = nullptr;
     m_pSoundPlayer.reset();
     // A data file's buffer goes with the loader, after everything that looks into it.
     m_regionSlots.FreeRegionSlots();
@@ -95,10 +92,9 @@ bool CMainFrame::CreateMascot() {
         return false;
     // 2. The palette from frame image 0; none for an image of more than 8 bits per pixel.
     BuildPalette(ImageDib(0), m_pPalette);
-    // 3. The settings, with the pattern table's defaults (the application has read the rest).
-    m_nPosition = m_app.Settings().ReadSettingInt("Position", Data().DefaultPosition().value_or(0));
-    m_script.m_patternChoice =
-        m_app.Settings().ReadSettingInt("Pattern", Data().DefaultPattern().value_or(0));
+    // 3. The settings the application read, with the pattern table's defaults.
+    m_nPosition = m_app.m_storedPosition.value_or(Data().DefaultPosition().value_or(0));
+    m_script.m_patternChoice = m_app.m_storedPattern.value_or(Data().DefaultPattern().value_or(0));
     // 4 and 5. Clamp, and make the initial pattern current.
     m_nPosition = std::clamp(m_nPosition, 0, 100);
     SelectInitialPattern(m_script, *this, m_script.m_patternChoice);
@@ -111,19 +107,16 @@ bool CMainFrame::CreateMascot() {
     // 7. The back buffer, created once.
     m_pBackBuffer = std::make_unique<Surface>(FrameWidth(), FrameHeight());
     // 8. The first run, up to the pattern's first wait; the window stays hidden.
-    RunDrawingPass();
+    RunScriptPass();
     // 9. Tracking: the first pass, 100 ms from now, places and shows the window.
     m_bTracking = true;
     ArmTimer(kTimerTrack, kTrackIntervalMs);
     return true;
 }
 
-void CMainFrame::RunDrawingPass() {
-    DrawingPass pass(*m_pBackBuffer, m_pPalette);
+void CMainFrame::RunScriptPass() {
     const SettingsStore::ReadScope settings(m_app.Settings());
-    m_pPass = &pass;
     m_lastRunEnd = RunScript(m_script, *this);
-    m_pPass = nullptr;
     if (const char* reason = HaltReason(*m_lastRunEnd); reason && Tracing())
         Trace(MascotEvent{"halt"}.Str("reason", reason));
 }
@@ -136,8 +129,7 @@ void CMainFrame::ArmTimer(uint32_t id, uint32_t ms) {
 void CMainFrame::OnPaint() {
     if (!HasWindow() || !m_pBackBuffer)
         return;
-    PaintPass paint(m_pPalette);
-    paint.Present(*m_pWnd, *m_pBackBuffer);
+    m_pWnd->Present(*m_pBackBuffer, m_pPalette.get());
 }
 
 void CMainFrame::OnTimer(uint32_t id) {
@@ -146,7 +138,7 @@ void CMainFrame::OnTimer(uint32_t id) {
     m_pWnd->KillTimer(id);
     m_script.m_bTimerArmed = false;
     if (id == kTimerScript) {
-        RunDrawingPass();
+        RunScriptPass();
         if (HasWindow())
             m_pWnd->RepaintNow();
         return;
@@ -229,6 +221,10 @@ LocalTime CMainFrame::LocalNow() {
 
 bool CMainFrame::AutoAnimation() const {
     return m_app.m_bAutoAnimation != 0;
+}
+
+Random& CMainFrame::Generator() const {
+    return m_app.Generator();
 }
 
 void CMainFrame::SetTimer(uint32_t id, uint32_t ms) {

@@ -34,7 +34,6 @@ namespace mascot {
 
 class CMascotApp;
 class CSoundPlayer;
-class DrawingPass;
 
 // The title every mascot window carries, the same in every build: mascots recognise one another
 // by it.
@@ -53,7 +52,8 @@ inline constexpr uint32_t kMinimumTimerMs = 10;
 
 class CMainFrame final : public WindowHandler, public ScriptHost {
 public:
-    // Creates the sound player (kept in g_pSoundPlayer); no platform window yet.
+    // Creates the sound player, muted when the application's "UseSound" setting is 0; no platform
+    // window yet.
     explicit CMainFrame(CMascotApp& app);
     // Stops the sound and releases the sound player, the region slots, the back buffer, the
     // palette, the script font and a data file's buffer, in that order.
@@ -94,6 +94,7 @@ public:
     LocalTime LocalNow() override;
     bool AutoAnimation() const override;
     int32_t Position() const override { return m_nPosition; }
+    Random& Generator() const override;
     void SetTimer(uint32_t id, uint32_t ms) override;
     void KillTimer(uint32_t id) override;
     void FreeRegionSlots() override;
@@ -121,6 +122,7 @@ public:
     const PalettePtr& CurrentPalette() const { return m_pPalette; }
     const RegionSlots& Slots() const { return m_regionSlots; }
     ScriptState& Script() { return m_script; }
+    const CSoundPlayer& SoundPlayer() const { return *m_pSoundPlayer; }
     const ScriptState& Script() const { return m_script; }
     // How the last run ended (a fault halts the pattern); nothing before the first run.
     std::optional<RunEnd> LastRunEnd() const { return m_lastRunEnd; }
@@ -148,8 +150,9 @@ private:
     bool HasWindow() const { return m_pWnd && !m_pWnd->IsDestroyed(); }
     // Arms a window timer, never shorter than kMinimumTimerMs.
     void ArmTimer(uint32_t id, uint32_t ms);
-    // One drawing pass on the back buffer around a script run.
-    void RunDrawingPass();
+    // One run of the script, drawing into the back buffer, with the settings file read at most
+    // once.
+    void RunScriptPass();
     // The placement of a tracking pass on a target's left, top and right edges.
     void PlaceOn(const Rect& target);
     // The edges a drag or a height change measures against (see ReferenceEdge).
@@ -170,7 +173,6 @@ private:
     std::unique_ptr<Surface> m_pBackBuffer;
     RegionSlots m_regionSlots;
     std::unique_ptr<CSoundPlayer> m_pSoundPlayer;
-    DrawingPass* m_pPass = nullptr;  // the drawing pass a run draws through, while it runs
     std::optional<RunEnd> m_lastRunEnd;
     MascotObserver m_trace;
 

@@ -1,25 +1,24 @@
 #include "app/MascotApp.h"
 
-#include "app/Globals.h"
 #include "app/MainFrame.h"
 #include "app/ProgramDir.h"
 #include "platform/Platform.h"
-#include "script/Random.h"
-#include "sound/Archive.h"
 
 namespace mascot {
 
-bool InitProgramDir(Platform& platform, int archiveMode) {
-    g_programDir = ProgramDirFromPath(platform.program.ExecutablePath(), platform.program.PathSeparators());
-    g_archiveMode = archiveMode;
+bool InitProgramDir(ContentSource& source, Platform& platform, int archiveMode) {
+    source.programDir =
+        ProgramDirFromPath(platform.program.ExecutablePath(), platform.program.PathSeparators());
+    source.archiveMode = archiveMode;
+    source.resources = &platform.resources;
     if (archiveMode == 1 || archiveMode == 2)
-        LoadArchiveIndex(archiveMode, platform.files);
-    return !g_programDir->empty();
+        LoadArchiveIndex(source, archiveMode, platform.files);
+    return !source.programDir->empty();
 }
 
-void FreeProgramDir() {
-    FreeArchiveIndex();
-    g_programDir.reset();
+void FreeProgramDir(ContentSource& source) {
+    source.index.Free();
+    source.programDir.reset();
 }
 
 CMascotApp::CMascotApp(Platform& platform, AppConfig config)
@@ -35,19 +34,18 @@ int CMascotApp::Run() {
 }
 
 bool CMascotApp::InitInstance() {
-    g_hInstance = &m_platform.resources;
-    InitProgramDir(m_platform, m_config.archiveMode);
-    m_settings.OpenSettingsStore(g_programDir);
-    Srand(m_config.randomSeed.value_or(m_platform.clock.TickCount()));
+    InitProgramDir(m_content, m_platform, m_config.archiveMode);
+    m_settings.OpenSettingsStore(m_content.programDir);
+    m_random.Seed(m_config.randomSeed.value_or(m_platform.clock.TickCount()));
 
     m_bAutoAnimation = m_settings.ReadSettingInt("AutoAnimation", 1);
     m_bTopMost = m_settings.ReadSettingInt("TopMost", 0);
     m_bUseSound = m_settings.ReadSettingInt("UseSound", 0);
-    m_nSavedPosition = m_settings.ReadSettingInt("Position", 90);
-    m_nSavedPattern = m_settings.ReadSettingInt("Pattern", 0);
+    m_storedPosition = m_settings.ReadSetting("Position");
+    m_storedPattern = m_settings.ReadSetting("Pattern");
+    m_nSavedPosition = m_storedPosition.value_or(90);
+    m_nSavedPattern = m_storedPattern.value_or(0);
     m_nFixed = m_settings.ReadSettingInt("Fixed", 0);
-    if (m_bUseSound == 0)
-        g_soundMuted = 1;
 
     m_pMainWnd = std::make_unique<CMainFrame>(*this);
     m_pMainWnd->SetTraceObserver(m_trace);
@@ -60,7 +58,7 @@ bool CMascotApp::InitInstance() {
 
 int CMascotApp::ExitInstance() {
     SaveSettings();
-    FreeProgramDir();
+    FreeProgramDir(m_content);
     return 0;
 }
 

@@ -1,7 +1,9 @@
 // The application object: the first thing that runs and the last that stops. It derives the
 // program directory, opens the settings store, seeds the random generator, reads the settings
 // that live for the whole run, creates the one mascot window and, at the end, writes the
-// settings back.
+// settings back. Everything a mascot shares between its parts (where content comes from, the
+// random generator) is owned here and handed out, so that several mascots can live in one
+// process.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +14,8 @@
 #include "app/AppDataLoader.h"
 #include "app/MascotTrace.h"
 #include "app/SettingsStore.h"
+#include "script/Random.h"
+#include "sound/Archive.h"
 
 namespace mascot {
 
@@ -61,6 +65,10 @@ public:
     const AppConfig& Config() const { return m_config; }
     SettingsStore& Settings() { return m_settings; }
     CMainFrame* MainWindow() { return m_pMainWnd.get(); }
+    // Where content files come from: set at start-up, cleared at shut-down.
+    const ContentSource& Content() const { return m_content; }
+    // The generator of this mascot's scripts and content loading, seeded at start-up.
+    Random& Generator() { return m_random; }
     // Handed to the mascot window when start-up creates it, so that its first pattern choice is
     // told too (see app/MascotTrace.h).
     void SetTraceObserver(MascotObserver observer) { m_trace = std::move(observer); }
@@ -74,20 +82,28 @@ public:
     int32_t m_bAutoAnimation = 0;
     int32_t m_nSavedPattern = 0;
     int32_t m_nSavedPosition = 0;
+    // "Position" and "Pattern" as the file holds them, read once at start-up; nothing when
+    // absent. The window falls back on the pattern table's defaults; the values saved by a run
+    // that never made a window fall back on 90 and 0.
+    std::optional<int32_t> m_storedPosition;
+    std::optional<int32_t> m_storedPattern;
 
 private:
     Platform& m_platform;
     AppConfig m_config;
     SettingsStore m_settings;
+    ContentSource m_content;
+    Random m_random;
     bool m_bSettingsSaved = true;
     std::unique_ptr<CMainFrame> m_pMainWnd;
     MascotObserver m_trace;
 };
 
-// Derives g_programDir from the executable's path, stores the archive mode and, in modes 1 and
-// 2, loads the archive index. Returns whether a directory was found.
-bool InitProgramDir(Platform& platform, int archiveMode);
+// Derives the program directory from the executable's path, stores it with the archive mode and
+// the program's resources in `source` and, in modes 1 and 2, loads the archive index. Returns
+// whether a directory was found.
+bool InitProgramDir(ContentSource& source, Platform& platform, int archiveMode);
 // Frees the archive index and the program directory. Safe to call twice.
-void FreeProgramDir();
+void FreeProgramDir(ContentSource& source);
 
 }  // namespace mascot

@@ -2,10 +2,10 @@
 // tracking while their dialog runs; the timers go on inside it. Close-all closes every mascot.
 #include <algorithm>
 
-#include "app/Globals.h"
 #include "app/MainFrame.h"
 #include "app/MascotApp.h"
 #include "platform/Platform.h"
+#include "sound/SoundPlayer.h"
 #include "ui/AboutDlg.h"
 #include "ui/SettingsDlg.h"
 #include "ui/Texts.h"
@@ -43,7 +43,7 @@ void CMainFrame::OnSettings() {
         m_app.m_nFixed = dialog.m_nFollow;
         m_app.m_bTopMost = dialog.m_bFront;
         m_app.m_bUseSound = dialog.m_bSound;
-        g_soundMuted = dialog.m_bSound == 0 ? 1 : 0;
+        m_pSoundPlayer->SetMuted(dialog.m_bSound == 0);
         // Confirming restarts the pattern, as choosing it from the menu does.
         SelectPattern(static_cast<uint32_t>(ID_PATTERN_RANDOM + m_script.m_patternChoice));
     }

@@ -2,13 +2,12 @@
 // font, sound, program launch and settings.
 #include <string>
 
-#include "app/Globals.h"
 #include "app/MainFrame.h"
 #include "app/MascotApp.h"
 #include "platform/Platform.h"
 #include "render/DrawDib.h"
-#include "render/DrawingPass.h"
 #include "sound/SoundEffects.h"
+#include "sound/SoundPlayer.h"
 
 namespace mascot {
 
@@ -40,10 +39,7 @@ void CMainFrame::Draw(uint16_t frame) {
 
 void CMainFrame::Palette(uint8_t kind, uint16_t image) {
     if (kind == RegionSlots::kKindBuild) {
-        if (m_pPass)
-            m_pPass->ReplacePalette(ImageDib(image));
-        else
-            BuildPalette(ImageDib(image), m_pPalette);
+        BuildPalette(ImageDib(image), m_pPalette);
     }
     if (Tracing()) {
         const int64_t entries = m_pPalette ? static_cast<int64_t>(m_pPalette->entries.size()) : 0;
@@ -98,7 +94,7 @@ void CMainFrame::PlayFile(std::string_view name) {
 }
 
 void CMainFrame::PlaySound(uint16_t index) {
-    const bool played = mascot::PlaySound(g_pSoundPlayer, index);
+    const bool played = mascot::PlaySound(*m_pSoundPlayer, index);
     if (Tracing()) {
         const std::string name = index < kSoundNames.size() ? std::string(kSoundNames[index]) : std::string();
         Trace(MascotEvent{"sound"}.Str("name", name).Int("played", played ? 1 : 0).Int("index", index));

@@ -4,8 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "app/Globals.h"
-
 namespace mascot {
 
 // Cuts an executable path after its last separator. The scan runs from the last byte down to

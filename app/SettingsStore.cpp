@@ -28,15 +28,15 @@ const ProfileSection* SettingsStore::Section() {
     return *m_held ? &**m_held : nullptr;
 }
 
-int32_t SettingsStore::ReadSettingInt(const std::string& key, int32_t defaultValue) {
+std::optional<int32_t> SettingsStore::ReadSetting(const std::string& key) {
     if (!m_path)
-        return defaultValue;
+        return std::nullopt;
     const ProfileSection* section = Section();
     if (!section)
-        return defaultValue;
+        return std::nullopt;
     const auto value = section->Lookup(key);
     if (!value || value->empty())
-        return defaultValue;
+        return std::nullopt;
     return ProfileParseInt(*value);
 }
 

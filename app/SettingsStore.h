@@ -29,7 +29,11 @@ public:
     // The key's value in the build's section, or `defaultValue` when the file, the section or
     // the key is missing, the file cannot be read, or the key is present with an empty value.
     // Other texts are parsed as the platform's profile reader does (see ProfileParseInt).
-    int32_t ReadSettingInt(const std::string& key, int32_t defaultValue);
+    int32_t ReadSettingInt(const std::string& key, int32_t defaultValue) {
+        return ReadSetting(key).value_or(defaultValue);
+    }
+    // The same, with nothing where ReadSettingInt gives its default.
+    std::optional<int32_t> ReadSetting(const std::string& key);
 
     // Stores `value` as "%d" under the key, creating the file, the section or the key as
     // needed and leaving every other section, key, comment and blank line as it was. Several

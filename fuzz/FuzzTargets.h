@@ -120,6 +120,7 @@ public:
     LocalTime LocalNow() override { return LocalTime{2026, 1, 4, 1, 9, 30, 15, 250}; }
     bool AutoAnimation() const override { return m_bytes.size() % 2 == 0; }
     int32_t Position() const override { return 90; }
+    Random& Generator() const override { return m_random; }
     void SetTimer(uint32_t, uint32_t) override {}
     void KillTimer(uint32_t) override {}
     void FreeRegionSlots() override { m_slot = 0; }
@@ -151,6 +152,7 @@ private:
     std::vector<size_t> m_starts;
     uint16_t m_slot = 0;
     bool m_outside = false;
+    mutable Random m_random;
 };
 
 // Byte 0 chooses the version (plain or scrambled strings) and how many patterns (1 to 4) the
@@ -166,8 +168,8 @@ inline std::string Script(Bytes input) {
     if (code.empty())
         starts.clear();
     QuietHost host(code, version, starts);
+    host.Generator().Seed(static_cast<uint32_t>(input.size()));
     ScriptState state;
-    Srand(input.size());
     SelectInitialPattern(state, host, input[0] >> 3);
     for (int run = 0; run < 8; ++run) {
         const RunEnd end = RunScript(state, host, 20000);

@@ -26,9 +26,8 @@ public:
     friend bool operator==(const Palette&, const Palette&) = default;
 };
 
-// The mascot's palette object: one logical palette, or none (null). Drawing contexts that have
-// the palette selected share it, so a replaced palette lives exactly as long as some context
-// still has it selected and goes away when the last one lets go of it.
+// The mascot's palette object: one logical palette, or none (null). Every paint hands it to the
+// window, which realises it on a palette display; a Palette instruction replaces it.
 using PalettePtr = std::shared_ptr<const Palette>;
 
 // The palette of an image with 1, 4 or 8 bits per pixel: its 2, 16 or 256 colour-table entries

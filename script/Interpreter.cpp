@@ -136,8 +136,9 @@ std::optional<RunEnd> Run::Step(Opcode opcode, const Operands& ops) {
             return Wait(ops.U16(0));
         case Opcode::WaitRandom:
             // b = 0 would divide by zero: wait a alone.
-            return Wait(ops.U16(1) == 0 ? ops.U16(0)
-                                        : static_cast<uint16_t>(ops.U16(0) + Rand() % ops.U16(1)));
+            return Wait(ops.U16(1) == 0
+                            ? ops.U16(0)
+                            : static_cast<uint16_t>(ops.U16(0) + m_host.Generator().Next() % ops.U16(1)));
         case Opcode::PlayFile:
             m_host.PlayFile(m_reader.String());
             break;
@@ -247,7 +248,7 @@ void MakeCurrent(ScriptState& state, const ScriptHost& host, int32_t choice) {
     state.m_pCode = {};
     if (count == 0)
         return;
-    const int32_t index = choice != 0 ? choice - 1 : Rand() % count;
+    const int32_t index = choice != 0 ? choice - 1 : host.Generator().Next() % count;
     if (const auto code = host.PatternCode(static_cast<uint16_t>(index))) {
         state.m_patternIndex = index;
         state.m_pCode = *code;

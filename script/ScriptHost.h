@@ -15,6 +15,8 @@
 
 namespace mascot {
 
+class Random;
+
 class ScriptHost {
 public:
     virtual ~ScriptHost() = default;
@@ -35,6 +37,8 @@ public:
     virtual bool AutoAnimation() const = 0;
     // The position percentage m_nPosition, 0 to 100.
     virtual int32_t Position() const = 0;
+    // The generator WaitRandom, the random operand and a random pattern choice draw from.
+    virtual Random& Generator() const = 0;
 
     // --- The script timer (id kTimerScript) ---
     // Arms timer `id` for `ms` milliseconds, replacing a pending one.

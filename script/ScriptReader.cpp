@@ -47,7 +47,7 @@ uint16_t ScriptReader::ReadSpecial(uint16_t word) {
         case kOperandSecond:
             return time.second;
         case kOperandRandom100:
-            return static_cast<uint16_t>(Rand() % 100);
+            return static_cast<uint16_t>(m_host.Generator().Next() % 100);
         case kOperandPosition:
             return static_cast<uint16_t>(m_host.Position());
         case kOperandCursorY:

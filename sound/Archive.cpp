@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "app/Globals.h"
 #include "data/ByteReader.h"
 #include "platform/FileSystem.h"
 #include "platform/Resources.h"
@@ -23,17 +22,6 @@ bool NameEquals(const ArchiveEntry& entry, std::string_view name) {
             return false;
     }
     return true;
-}
-
-// The program's loaded index: set at start-up, freed at exit.
-struct LoadedIndex {
-    std::vector<uint8_t> bytes;
-    bool loaded = false;
-};
-
-LoadedIndex& Index() {
-    static LoadedIndex index;
-    return index;
 }
 
 }  // namespace
@@ -94,57 +82,63 @@ ReadResult<std::span<const uint8_t>> ArchiveDataOf(const ArchiveEntry& entry, st
     return ByteReader(data).BytesAt(entry.dataOffset, entry.length);
 }
 
-bool LoadArchiveIndex(int mode, FileSystem& files) {
-    FreeArchiveIndex();
+void ArchiveIndex::Set(std::vector<uint8_t> bytes) {
+    m_bytes = std::move(bytes);
+    m_loaded = true;
+}
+
+void ArchiveIndex::Free() {
+    m_bytes = {};
+    m_loaded = false;
+}
+
+uint16_t ArchiveIndex::Find(std::string_view name) const {
+    return m_loaded ? FindArchiveEntryIn(m_bytes, name) : 0;
+}
+
+std::optional<ArchiveEntry> ArchiveIndex::Entry(uint16_t position) const {
+    if (!m_loaded)
+        return std::nullopt;
+    return ArchiveEntryIn(m_bytes, position).ToOptional();
+}
+
+bool LoadArchiveIndex(ContentSource& source, int mode, FileSystem& files) {
+    source.index.Free();
     std::optional<std::vector<uint8_t>> bytes;
-    if (mode == 1 && g_programDir) {
-        bytes = files.ReadFile(*g_programDir + std::string(kArchiveIndexFile));
-    } else if (mode == 2 && g_hInstance) {
-        if (const auto resource = g_hInstance->Find(std::string(kArchiveResourceType), kArchiveIndexResource))
+    if (mode == 1 && source.programDir) {
+        bytes = files.ReadFile(*source.programDir + std::string(kArchiveIndexFile));
+    } else if (mode == 2 && source.resources) {
+        if (const auto resource =
+                source.resources->Find(std::string(kArchiveResourceType), kArchiveIndexResource))
             bytes.emplace(resource->begin(), resource->end());
     }
     if (!bytes)
         return false;
-    Index().bytes = std::move(*bytes);
-    Index().loaded = true;
+    source.index.Set(std::move(*bytes));
     return true;
 }
 
-void FreeArchiveIndex() {
-    Index().bytes = {};
-    Index().loaded = false;
-}
-
-bool IsArchiveIndexLoaded() {
-    return Index().loaded;
-}
-
-uint16_t FindArchiveEntry(std::string_view name) {
-    if (!Index().loaded)
-        return 0;
-    return FindArchiveEntryIn(Index().bytes, name);
-}
-
-std::optional<std::vector<uint8_t>> ReadArchiveContent(int mode, uint16_t position, FileSystem& files) {
-    if (!Index().loaded || position == 0)
+std::optional<std::vector<uint8_t>> ReadArchiveContent(const ContentSource& source, int mode,
+                                                       uint16_t position, FileSystem& files) {
+    if (position == 0)
         return std::nullopt;
-    const auto entry = ArchiveEntryIn(Index().bytes, position);
+    const auto entry = source.index.Entry(position);
     if (!entry)
         return std::nullopt;
     if (mode == 2) {
-        if (!g_hInstance)
+        if (!source.resources)
             return std::nullopt;
-        const auto data = g_hInstance->Find(std::string(kArchiveResourceType), kArchiveDataResource);
+        const auto data = source.resources->Find(std::string(kArchiveResourceType), kArchiveDataResource);
         const auto range = data ? ArchiveDataOf(*entry, *data).ToOptional() : std::nullopt;
         if (!range)
             return std::nullopt;
         return std::vector<uint8_t>(range->begin(), range->end());
     }
-    if (!g_programDir)
+    if (!source.programDir)
         return std::nullopt;
     // Checking the range against the file's size first keeps a corrupt length from asking for
     // gigabytes; a file that shrinks between the two calls just gives a short read.
-    const std::string path = *g_programDir + std::string(kArchiveDataFile);
+    const std::string path = *source.programDir + std::string(kArchiveDataFile);
     const auto size = files.FileSize(path);
     if (!size || entry->dataOffset > *size || *size - entry->dataOffset < entry->length)
         return std::nullopt;

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -26,6 +27,7 @@
 namespace mascot {
 
 class FileSystem;
+class Resources;
 
 inline constexpr size_t kArchiveHeaderSize = 16;
 inline constexpr size_t kArchiveBucketCount = 256;
@@ -63,19 +65,47 @@ uint16_t FindArchiveEntryIn(std::span<const uint8_t> index, std::string_view nam
 // The bytes of `entry` inside `data`, or the read that leaves it.
 ReadResult<std::span<const uint8_t>> ArchiveDataOf(const ArchiveEntry& entry, std::span<const uint8_t> data);
 
-// The program's one loaded index. Loading replaces any index loaded before.
-// Mode 1 reads "archive.idx" from g_programDir; mode 2 copies the resource "ARCHIVEX" 137 of
-// g_hInstance; other modes load nothing. Returns whether an index is loaded.
-bool LoadArchiveIndex(int mode, FileSystem& files);
-// Frees the index; harmless when none is loaded.
-void FreeArchiveIndex();
-bool IsArchiveIndexLoaded();
-// The position of `name` in the loaded index, or 0 when it is not there (or no index is loaded).
-uint16_t FindArchiveEntry(std::string_view name);
-// The content of the loaded index's entry at `position`: from "archive.dat" in g_programDir when
-// `mode` is not 2 (the file is opened for this read only), from the resource "ARCHIVEX" 138 of
-// g_hInstance when it is 2. Nothing when the entry or its data range is absent; a file that
+// A loaded archive index. Loading replaces any index loaded before.
+class ArchiveIndex {
+public:
+    // Takes `bytes` as the index.
+    void Set(std::vector<uint8_t> bytes);
+    // Frees the index; harmless when none is loaded.
+    void Free();
+    bool IsLoaded() const { return m_loaded; }
+    // The position of `name` in the index, or 0 when it is not there (or no index is loaded).
+    uint16_t Find(std::string_view name) const;
+    // The entry at `position`; nothing when no index is loaded or the entry lies outside it.
+    std::optional<ArchiveEntry> Entry(uint16_t position) const;
+
+private:
+    std::vector<uint8_t> m_bytes;
+    bool m_loaded = false;
+};
+
+// Where content files come from. The application owns one, sets it at start-up and hands it to
+// whoever loads content.
+struct ContentSource {
+    // The executable's directory with its trailing separator; nothing before start-up and after
+    // shut-down.
+    std::optional<std::string> programDir;
+    // 0 loose files only, 1 archive files beside the program, 2 embedded archive; other values
+    // act as 0.
+    int archiveMode = 0;
+    // The program's own resources, for the embedded archive.
+    Resources* resources = nullptr;
+    ArchiveIndex index;
+};
+
+// Loads `source`'s index: mode 1 reads "archive.idx" from its program directory; mode 2 copies
+// the resource "ARCHIVEX" 137 of its resources; other modes load nothing (and free the index
+// loaded before). Returns whether an index is loaded.
+bool LoadArchiveIndex(ContentSource& source, int mode, FileSystem& files);
+// The content of the loaded index's entry at `position`: from "archive.dat" in the program
+// directory when `mode` is not 2 (the file is opened for this read only), from the resource
+// "ARCHIVEX" 138 when it is 2. Nothing when the entry or its data range is absent; a file that
 // comes back shorter than the range gives the bytes read.
-std::optional<std::vector<uint8_t>> ReadArchiveContent(int mode, uint16_t position, FileSystem& files);
+std::optional<std::vector<uint8_t>> ReadArchiveContent(const ContentSource& source, int mode,
+                                                       uint16_t position, FileSystem& files);
 
 }  // namespace mascot

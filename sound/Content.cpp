@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 
-#include "app/Globals.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "script/Random.h"
@@ -15,22 +14,23 @@ namespace {
 
 // The bytes of `name` from wherever the archive mode says, as read; nothing when not found.
 std::optional<std::vector<uint8_t>> ReadContentBytes(const ContentPorts& ports, std::string_view name) {
-    if (g_archiveMode == 2) {
-        const uint16_t position = FindArchiveEntry(name);
+    const ContentSource& source = ports.source;
+    if (source.archiveMode == 2) {
+        const uint16_t position = source.index.Find(name);
         if (position == 0)
             return std::nullopt;
-        return ReadArchiveContent(2, position, ports.files);
+        return ReadArchiveContent(source, 2, position, ports.files);
     }
-    if (!g_programDir)
+    if (!source.programDir)
         return std::nullopt;
-    if (auto bytes = ports.files.ReadFile(*g_programDir + std::string(name)))
+    if (auto bytes = ports.files.ReadFile(*source.programDir + std::string(name)))
         return bytes;
-    if (!IsArchiveIndexLoaded())
+    if (!source.index.IsLoaded())
         return std::nullopt;
-    const uint16_t position = FindArchiveEntry(name);
+    const uint16_t position = source.index.Find(name);
     if (position == 0)
         return std::nullopt;
-    return ReadArchiveContent(g_archiveMode, position, ports.files);
+    return ReadArchiveContent(source, source.archiveMode, position, ports.files);
 }
 
 }  // namespace
@@ -64,7 +64,7 @@ std::unique_ptr<Content> LoadContent(const ContentPorts& ports, std::string_view
         return nullptr;
     auto content = std::make_unique<Content>(std::move(*bytes));
     if (content->Scrambled())
-        Srand(ports.clock.TickCount());
+        ports.random.Seed(ports.clock.TickCount());
     return content;
 }
 

@@ -18,12 +18,15 @@ namespace mascot {
 
 class Clock;
 class FileSystem;
+class Random;
+struct ContentSource;
 
-// The ports the loader reads through. The embedded archive comes from g_hInstance; the program
-// directory and the archive mode from their program-wide values.
+// What the loader reads through and what it touches.
 struct ContentPorts {
     FileSystem& files;
-    Clock& clock;  // its tick count reseeds the random generator after a scrambled file
+    Clock& clock;                 // its tick count reseeds the generator after a scrambled file
+    Random& random;               // the application's generator
+    const ContentSource& source;  // the program directory, the archive mode and the index
 };
 
 inline constexpr uint8_t kScrambledMarker = 1;
@@ -56,7 +59,7 @@ private:
 // Loads the content file `name` (without directory):
 // - archive mode 2: the archive entry of that name from the embedded archive; files beside the
 //   program are never consulted;
-// - other modes: the file g_programDir + name; when it cannot be opened and an archive index is
+// - other modes: the file programDir + name; when it cannot be opened and an archive index is
 //   loaded, the archive entry of that name from "archive.dat" beside the program.
 // Returns null when nothing is found or the content is empty. A read that comes back shorter
 // than asked gives a content of the bytes read. After a scrambled file (first byte 1, whatever

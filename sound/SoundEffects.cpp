@@ -5,11 +5,11 @@
 
 namespace mascot {
 
-bool PlaySound(CSoundPlayer* player, uint32_t index) {
-    if (!player || index >= kSoundNames.size())
+bool PlaySound(CSoundPlayer& player, uint32_t index) {
+    if (index >= kSoundNames.size())
         return false;
-    player->Load(kSoundNames[index]);
-    return player->Play();
+    player.Load(kSoundNames[index]);
+    return player.Play();
 }
 
 bool PlayFile(Audio& audio, const std::string& name) {

@@ -1,6 +1,5 @@
 #include "sound/SoundPlayer.h"
 
-#include "app/Globals.h"
 #include "platform/Audio.h"
 
 namespace mascot {
@@ -19,26 +18,22 @@ bool CSoundPlayer::Load(std::string_view name) {
 }
 
 bool CSoundPlayer::Play() {
-    if (!m_bLoaded || g_soundMuted)
+    if (!m_bLoaded || m_bMuted)
         return false;
     Stop();
-    if (m_bAltOutput)
-        return true;
     // After a failed load there is nothing to hand over: the stop above is all that happens.
     if (!m_pImage)
         return false;
-    return m_audio.PlayMemory(m_pImage->Bytes(), m_bLoop != 0);
+    return m_audio.PlayMemory(m_pImage->Bytes(), false);
 }
 
-bool CSoundPlayer::Stop() {
+void CSoundPlayer::Stop() {
     m_audio.Stop();
-    return true;
 }
 
 void CSoundPlayer::Free() {
     Stop();
     m_pImage.reset();
-    m_bAltOutput = 0;
 }
 
 }  // namespace mascot

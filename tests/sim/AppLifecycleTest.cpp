@@ -15,12 +15,12 @@ TEST(AppLifecycleTest, WithoutASettingsFileTheRunStartsFromDefaultsAndSavesFiveK
     EXPECT_EQ(m.app->m_bAutoAnimation, 1);
     EXPECT_EQ(m.app->m_bTopMost, 0);
     EXPECT_EQ(m.app->m_bUseSound, 0);
-    EXPECT_EQ(g_soundMuted, 1);
+    EXPECT_TRUE(m.Frame()->SoundPlayer().Muted());
     EXPECT_EQ(m.app->m_nFixed, 0);
     EXPECT_EQ(m.app->m_nSavedPosition, 90);
     EXPECT_EQ(m.app->m_nSavedPattern, 0);
     EXPECT_EQ(m.app->m_strTitle, "Tester");
-    EXPECT_EQ(*g_programDir, m.dir.Dir());
+    EXPECT_EQ(m.app->Content().programDir, m.dir.Dir());
     EXPECT_FALSE(m.dir.Exists("savedata.dat"));
     m.Finish();
     // The window handed back its own position and pattern (the table's defaults, 90 and 1).
@@ -35,7 +35,7 @@ TEST(AppLifecycleTest, SettingsFromTheFileAreReadAndUseSoundLiftsTheMute) {
     ASSERT_TRUE(m.Start());
     EXPECT_EQ(m.app->m_bAutoAnimation, 0);
     EXPECT_EQ(m.app->m_bTopMost, 1);
-    EXPECT_EQ(g_soundMuted, 0);
+    EXPECT_FALSE(m.Frame()->SoundPlayer().Muted());
     EXPECT_EQ(m.app->m_nFixed, 2);
     // The window clamps its own copies.
     EXPECT_EQ(m.Frame()->Position(), 100);
@@ -103,13 +103,13 @@ TEST(AppLifecycleTest, ExitInstanceTwiceWritesTwiceAndFreesOnce) {
     m.Embed({test::kIdlePattern});
     ASSERT_TRUE(m.Start());
     m.app->ExitInstance();
-    EXPECT_FALSE(g_programDir.has_value());
+    EXPECT_FALSE(m.app->Content().programDir.has_value());
     EXPECT_NE(m.SettingsFile().find("Position=90"), std::string::npos);
     // What the close hands over in between is written the second time.
     m.Frame()->SetPositionPercent(33);
     m.Frame()->OnClose();
     m.app->ExitInstance();
-    EXPECT_FALSE(g_programDir.has_value());
+    EXPECT_FALSE(m.app->Content().programDir.has_value());
     EXPECT_NE(m.SettingsFile().find("Position=33"), std::string::npos);
 }
 

@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "app/Globals.h"
 #include "app/MainFrame.h"
 #include "app/MascotApp.h"
 #include "app/MascotTrace.h"
@@ -67,8 +66,6 @@ public:
     ~CharacterRun() {
         if (m_app)
             Finish();
-        g_programDir.reset();
-        g_soundMuted = 0;
     }
 
     bool Start() {

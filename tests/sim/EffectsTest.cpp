@@ -163,6 +163,26 @@ TEST(EffectsTest, EightBitFramesKeepThePaletteOfFrameZeroAndPaintIt) {
     EXPECT_EQ(m.Wnd()->LastPalette()->entries.size(), 256u);
 }
 
+// A Palette instruction replaces the palette every later paint is given: another image's colour
+// table, then none for a true-colour image.
+TEST(EffectsTest, ThePaletteInstructionChangesThePalettePaintedFromThenOn) {
+    MascotSim m;
+    m.Embed(
+        {"Name \"pal\"\n SetHeight 117\n Draw 0\n Wait 500\n Palette 'b', 2\n Wait 500\n"
+         " Palette 'b', 3\n Wait 5000\n"});
+    m.AddEditor();
+    ASSERT_TRUE(m.Start());
+    m.RunUntil(300);
+    ASSERT_TRUE(m.Wnd()->LastPalette().has_value());
+    EXPECT_EQ(m.Wnd()->LastPalette()->entries.size(), 256u);
+    m.RunUntil(700);
+    ASSERT_TRUE(m.Wnd()->LastPalette().has_value());
+    EXPECT_EQ(m.Wnd()->LastPalette()->entries.size(), 2u);  // the mask's two colours
+    m.RunUntil(1200);
+    EXPECT_FALSE(m.Wnd()->LastPalette().has_value());
+    EXPECT_EQ(m.Frame()->CurrentPalette(), nullptr);
+}
+
 TEST(EffectsTest, ShapeComesFromTheMaskSlot) {
     MascotSim m;
     m.Embed({"Name \"s\"\n MakeShape 'b', 2\n Let v9, v0\n MakeShape 'a', 2\n SetShape v9\n Wait 9000\n"});

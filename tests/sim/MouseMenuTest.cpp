@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/ProfileText.h"
 #include "support/MascotSim.h"
 #include "support/RecordingHandler.h"
 #include "support/Sjis.h"
@@ -209,31 +210,55 @@ TEST(ContextMenuTest, TheRightClickShowsTheMenuAtTheCursorWithTrackingOff) {
     EXPECT_EQ(m.Wnd()->ScreenRect().left, 370);
 }
 
+// Three mascots run in one process on one desktop, each with its own settings section and its
+// own generator. Close-all from one closes the others and then itself; each hands back its own
+// position on the way out, and windows that only look like mascots stay.
 TEST(CloseAllTest, EveryMascotWindowIsClosedAndTheSenderLast) {
     MascotSim m;
     m.Embed({kClicky});
     m.AddEditor();
+    std::vector<std::unique_ptr<CMascotApp>> others;
+    for (const char* tag : {"FIRST", "SECOND"}) {
+        others.push_back(m.StartAnother(tag, 7));
+        ASSERT_NE(others.back(), nullptr);
+    }
+    const WindowId wrongClass = m.Desktop().AddWindow({0, 0, 10, 10}, kMascotWindowTitle, "Other");
+    const WindowId longerTitle = m.Desktop().AddWindow({0, 0, 10, 10}, "ZUPO_MASCOT2", kMascotWindowClass);
+    // The sender starts last: the simulated event loop ends with the last main window created.
     ASSERT_TRUE(m.Start());
     m.RunUntil(100);
-    Desktop& desktop = m.Desktop();
-    const WindowId first = m.Desktop().AddWindow({0, 0, 10, 10}, "ZUPO_MASCOT", kMascotWindowClass);
-    const WindowId wrongClass = m.Desktop().AddWindow({0, 0, 10, 10}, "ZUPO_MASCOT", "Other");
-    const WindowId longerTitle = m.Desktop().AddWindow({0, 0, 10, 10}, "ZUPO_MASCOT2", kMascotWindowClass);
-    const WindowId second = m.Desktop().AddWindow({0, 0, 10, 10}, "ZUPO_MASCOT", kMascotWindowClass);
-    (void)desktop;
+    std::vector<WindowId> ids;
+    for (const auto& other : others) {
+        ASSERT_TRUE(other->MainWindow()->GetWindow()->IsVisible());
+        ids.push_back(other->MainWindow()->GetWindow()->Id());
+    }
+    others[0]->MainWindow()->SetPositionPercent(21);
+    others[1]->MainWindow()->SetPositionPercent(42);
     m.Frame()->SetPositionPercent(12);
+
     m.Desktop().PostCommand(m.Id(), ID_CLOSE_ALL);
     m.RunUntil(110);
     std::vector<WindowId> closed;
     for (const SimEvent& e : m.Events(SimEvent::Kind::PostClose))
         closed.push_back(e.window);
-    EXPECT_EQ(closed, (std::vector<WindowId>{second, first, m.Id()}));
-    EXPECT_FALSE(m.Desktop().Exists(first));
-    EXPECT_FALSE(m.Desktop().Exists(second));
+    // Down the z-order: the second mascot was shown after the first.
+    EXPECT_EQ(closed, (std::vector<WindowId>{ids[1], ids[0], m.Id()}));
+    for (const auto& other : others)
+        EXPECT_TRUE(other->MainWindow()->GetWindow()->IsDestroyed());
+    EXPECT_TRUE(m.Wnd()->IsDestroyed());
     EXPECT_TRUE(m.Desktop().Exists(wrongClass));
     EXPECT_TRUE(m.Desktop().Exists(longerTitle));
-    EXPECT_TRUE(m.Desktop().MainWindowDestroyed());
-    EXPECT_EQ(m.app->m_nSavedPosition, 12);
+    EXPECT_EQ(m.Desktop().CallsOnDestroyedWindows(), 0);
+
+    for (const auto& other : others) {
+        other->DeleteMainWindow();
+        other->ExitInstance();
+    }
+    m.Finish();
+    const std::string file = m.SettingsFile();
+    EXPECT_EQ(ProfileLookup(file, "Mascot-FIRST", "Position"), "21");
+    EXPECT_EQ(ProfileLookup(file, "Mascot-SECOND", "Position"), "42");
+    EXPECT_EQ(ProfileLookup(file, "Mascot-TEST", "Position"), "12");
 }
 
 // The mascot that closes all comes to the top first, as the user sees it: here from under a

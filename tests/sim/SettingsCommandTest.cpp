@@ -22,7 +22,7 @@ void Start(MascotSim& m, const std::string& settings = "") {
 TEST(SettingsCommandTest, OkAppliesTheValuesRestartsThePatternAndPlaces) {
     MascotSim m;
     Start(m, "UseSound=1\n");
-    ASSERT_EQ(g_soundMuted, 0);
+    ASSERT_FALSE(m.Frame()->SoundPlayer().Muted());
     m.RunUntil(550);
     const int32_t pcBefore = m.Frame()->Script().m_pc;
     ASSERT_NE(pcBefore, 0);
@@ -44,7 +44,7 @@ TEST(SettingsCommandTest, OkAppliesTheValuesRestartsThePatternAndPlaces) {
     EXPECT_EQ(m.app->m_nFixed, 1);
     EXPECT_EQ(m.app->m_bTopMost, 1);
     EXPECT_EQ(m.app->m_bUseSound, 1);  // the hidden box kept its value
-    EXPECT_EQ(g_soundMuted, 0);
+    EXPECT_FALSE(m.Frame()->SoundPlayer().Muted());
     EXPECT_EQ(m.app->m_bAutoAnimation, 1);
     EXPECT_TRUE(m.Frame()->IsTracking());
     // Restarted from its beginning 10 ms after OK, and placed on the taskbar at once.
@@ -68,7 +68,7 @@ TEST(SettingsCommandTest, OkWithTheSoundBoxClearMutesAndTheRandomChoiceDrawsAgai
         m.Desktop().RunFor(20);
         drawn.push_back(m.Frame()->Script().m_patternIndex);
     }
-    EXPECT_EQ(g_soundMuted, 1);
+    EXPECT_TRUE(m.Frame()->SoundPlayer().Muted());
     EXPECT_EQ(m.Frame()->Script().m_patternChoice, 0);
     // A new random pattern each time: over twelve draws among three, more than one comes up.
     std::sort(drawn.begin(), drawn.end());

@@ -9,13 +9,13 @@
 #include <string_view>
 #include <vector>
 
-#include "app/Globals.h"
 #include "app/MainFrame.h"
 #include "app/MascotApp.h"
 #include "data/ContainerWriter.h"
 #include "data/DibWriter.h"
 #include "platform/sim/SimPlatform.h"
 #include "platform/sim/SimWindow.h"
+#include "sound/SoundPlayer.h"
 #include "support/ScriptAsm.h"
 #include "support/TempDir.h"
 
@@ -83,14 +83,8 @@ public:
     AppConfig config;
 
     MascotSim() {
-        g_soundMuted = 0;
         config.characterTag = "TEST";
         config.randomSeed = 1;
-    }
-    ~MascotSim() {
-        app.reset();
-        g_programDir.reset();
-        g_soundMuted = 0;
     }
 
     // Embeds a container of the given patterns (assembled for `version`).
@@ -112,6 +106,17 @@ public:
     bool Start() {
         app = std::make_unique<CMascotApp>(sim->ports, config);
         return app->InitInstance();
+    }
+    // Another mascot of the embedded character in this process, on the same desktop and in the
+    // same program directory, its settings under `tag`. Null when its start-up fails.
+    std::unique_ptr<CMascotApp> StartAnother(const std::string& tag, uint32_t seed) {
+        AppConfig other = config;
+        other.characterTag = tag;
+        other.randomSeed = seed;
+        auto another = std::make_unique<CMascotApp>(sim->ports, other);
+        if (!another->InitInstance())
+            return nullptr;
+        return another;
     }
     // Closes the window as the user would and runs the rest of the program's life.
     void Finish() {

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "script/Random.h"
 #include "script/ScriptHost.h"
 
 namespace mascot::test {
@@ -41,6 +42,8 @@ public:
     std::deque<LocalTime> times{LocalTime{2026, 1, 4, 1, 9, 30, 15, 250}};
     bool autoAnimation = true;
     int32_t position = 90;
+    // The generator the script draws from; a host's own, so every test starts from state 1.
+    mutable Random random;
     uint16_t nextSlot = 0;
     uint16_t settingValue = 0;
     bool hasSetting = false;
@@ -65,6 +68,7 @@ public:
     }
     bool AutoAnimation() const override { return autoAnimation; }
     int32_t Position() const override { return position; }
+    Random& Generator() const override { return random; }
 
     void SetTimer(uint32_t id, uint32_t ms) override { Record("SetTimer " + N(id) + " " + N(ms)); }
     void KillTimer(uint32_t id) override { Record("KillTimer " + N(id)); }

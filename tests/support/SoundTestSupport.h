@@ -1,5 +1,5 @@
 // Helpers for the content, archive and sound tests: byte files in a temporary directory, wave
-// images, and the program-wide values those tests change.
+// images, and where content comes from.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Globals.h"
+#include "script/Random.h"
 #include "sound/Archive.h"
 #include "sound/Content.h"
 #include "support/TempDir.h"
@@ -32,33 +32,16 @@ inline Bytes ReadBytes(const TempDir& dir, const std::string& name) {
     return Bytes(text.begin(), text.end());
 }
 
-// Sets the program-wide values content loading reads, and puts back what was there (freeing any
-// archive index the test loaded).
-class ProgramScope {
-public:
-    ProgramScope(const std::optional<std::string>& dir, int archiveMode, Resources* resources = nullptr)
-        : m_dir(g_programDir), m_mode(g_archiveMode), m_resources(g_hInstance), m_muted(g_soundMuted) {
-        g_programDir = dir;
-        g_archiveMode = archiveMode;
-        g_hInstance = resources;
-        g_soundMuted = 0;
-    }
-    ProgramScope(const ProgramScope&) = delete;
-    ProgramScope& operator=(const ProgramScope&) = delete;
-    ~ProgramScope() {
-        FreeArchiveIndex();
-        g_programDir = m_dir;
-        g_archiveMode = m_mode;
-        g_hInstance = m_resources;
-        g_soundMuted = m_muted;
-    }
-
-private:
-    std::optional<std::string> m_dir;
-    int m_mode;
-    Resources* m_resources;
-    int32_t m_muted;
-};
+// Where content comes from in a test: a program directory, an archive mode and the resources
+// of an embedded archive; no index loaded yet.
+inline ContentSource SourceAt(const std::optional<std::string>& dir, int archiveMode,
+                              Resources* resources = nullptr) {
+    ContentSource source;
+    source.programDir = dir;
+    source.archiveMode = archiveMode;
+    source.resources = resources;
+    return source;
+}
 
 inline void AppendU16(Bytes& out, uint32_t value) {
     out.push_back(static_cast<uint8_t>(value));

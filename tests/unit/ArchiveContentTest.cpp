@@ -54,12 +54,12 @@ protected:
 
     // Puts the archive where `mode` reads it and loads its index.
     void Install(int mode) {
-        g_archiveMode = mode;
+        m_source.archiveMode = mode;
         test::WriteBytes(m_dir, "archive.idx", m_archive.index);
         test::WriteBytes(m_dir, "archive.dat", m_archive.data);
         m_resources.Add("ARCHIVEX", kArchiveIndexResource, m_archive.index);
         m_resources.Add("ARCHIVEX", kArchiveDataResource, m_archive.data);
-        ASSERT_EQ(LoadArchiveIndex(mode, m_files), mode == 1 || mode == 2);
+        ASSERT_EQ(LoadArchiveIndex(m_source, mode, m_files), mode == 1 || mode == 2);
     }
 
     std::optional<Bytes> Load(const std::string& name) {
@@ -74,8 +74,9 @@ protected:
     ShortReadFileSystem m_files;
     SimClock m_clock;
     SimResources m_resources;
-    ContentPorts m_ports{m_files, m_clock};
-    test::ProgramScope m_scope{m_dir.Dir(), 0, &m_resources};
+    Random m_random;
+    ContentSource m_source = test::SourceAt(m_dir.Dir(), 0, &m_resources);
+    ContentPorts m_ports{m_files, m_clock, m_random, m_source};
     BuiltArchive m_archive;
 };
 
@@ -85,11 +86,10 @@ TEST_F(ArchiveContentTest, EntriesLoadInBothArchiveModes) {
         Install(mode);
         EXPECT_EQ(Load("sa0014_.wav"), m_archived);
         m_clock.SetTickBase(0x4242);
-        Srand(1);
+        m_random.Seed(1);
         EXPECT_EQ(Load("sa0015_.wav"), m_scrambledPlain);
-        const int next = Rand();
-        Srand(0x4242);
-        EXPECT_EQ(next, Rand()) << "a scrambled archive entry reseeds the generator";
+        EXPECT_EQ(m_random.Next(), Random(0x4242).Next())
+            << "a scrambled archive entry reseeds the generator";
         EXPECT_EQ(Load("sa0016_.wav"), std::nullopt) << "an entry of length 0 yields nothing";
         EXPECT_EQ(Load("sa0017_.wav"), std::nullopt);
         EXPECT_EQ(Load("Sa0014_.wav"), std::nullopt);
@@ -105,7 +105,7 @@ TEST_F(ArchiveContentTest, LooseFilesComeFirstInMode1AndAreIgnoredInMode2) {
     EXPECT_EQ(Load("sa0014_.wav"), m_loose);
     EXPECT_EQ(Load("sa0017_.wav"), m_loose);
     EXPECT_EQ(Load("sa0018_.wav"), std::nullopt);
-    FreeArchiveIndex();
+    m_source.index.Free();
     EXPECT_EQ(Load("sa0015_.wav"), std::nullopt) << "without an index there is no fallback";
 
     Install(2);
@@ -113,7 +113,7 @@ TEST_F(ArchiveContentTest, LooseFilesComeFirstInMode1AndAreIgnoredInMode2) {
     EXPECT_EQ(Load("sa0017_.wav"), std::nullopt);
     EXPECT_EQ(Load("sa0018_.wav"), m_archived);
     // The embedded archive does not need the program directory at all.
-    g_programDir.reset();
+    m_source.programDir.reset();
     EXPECT_EQ(Load("sa0014_.wav"), m_archived);
 }
 
@@ -129,12 +129,12 @@ TEST_F(ArchiveContentTest, MissingOrShortArchiveDataYieldsNothing) {
     Install(2);
     SimResources indexOnly;
     indexOnly.Add("ARCHIVEX", kArchiveIndexResource, m_archive.index);
-    g_hInstance = &indexOnly;
+    m_source.resources = &indexOnly;
     EXPECT_EQ(Load("sa0014_.wav"), std::nullopt);
     SimResources shortData;
     shortData.Add("ARCHIVEX", kArchiveIndexResource, m_archive.index);
     shortData.Add("ARCHIVEX", kArchiveDataResource, Bytes(m_archive.data.begin(), m_archive.data.end() - 1));
-    g_hInstance = &shortData;
+    m_source.resources = &shortData;
     EXPECT_EQ(Load("sa0014_.wav"), m_archived);
     EXPECT_EQ(Load("sa0018_.wav"), std::nullopt);
 }
@@ -162,19 +162,19 @@ TEST_F(ArchiveContentTest, IndexLoadsOnlyInTheArchiveModes) {
     };
     for (const Case c : {Case{0, false}, Case{1, true}, Case{2, true}, Case{3, false}, Case{-1, false}}) {
         SCOPED_TRACE("mode " + std::to_string(c.mode));
-        EXPECT_EQ(LoadArchiveIndex(c.mode, m_files), c.loads);
-        EXPECT_EQ(IsArchiveIndexLoaded(), c.loads);
-        EXPECT_EQ(FindArchiveEntry("sa0014_.wav") != 0, c.loads);
+        EXPECT_EQ(LoadArchiveIndex(m_source, c.mode, m_files), c.loads);
+        EXPECT_EQ(m_source.index.IsLoaded(), c.loads);
+        EXPECT_EQ(m_source.index.Find("sa0014_.wav") != 0, c.loads);
     }
     // Without the index file or resource there is no index; freeing twice is harmless.
     std::filesystem::remove(m_dir.File("archive.idx"));
-    EXPECT_FALSE(LoadArchiveIndex(1, m_files));
-    g_hInstance = nullptr;
-    EXPECT_FALSE(LoadArchiveIndex(2, m_files));
-    FreeArchiveIndex();
-    FreeArchiveIndex();
-    EXPECT_FALSE(IsArchiveIndexLoaded());
-    EXPECT_EQ(ReadArchiveContent(1, 0, m_files), std::nullopt);
+    EXPECT_FALSE(LoadArchiveIndex(m_source, 1, m_files));
+    m_source.resources = nullptr;
+    EXPECT_FALSE(LoadArchiveIndex(m_source, 2, m_files));
+    m_source.index.Free();
+    m_source.index.Free();
+    EXPECT_FALSE(m_source.index.IsLoaded());
+    EXPECT_EQ(ReadArchiveContent(m_source, 1, 0, m_files), std::nullopt);
 }
 
 }  // namespace

@@ -69,16 +69,13 @@ protected:
     test::TempDir m_dir;
     PosixFileSystem m_files;
     SimClock m_clock;
-    ContentPorts m_ports{m_files, m_clock};
-    test::ProgramScope m_scope{m_dir.Dir(), 0};
-};
+    Random m_random;
+    ContentSource m_source = test::SourceAt(m_dir.Dir(), 0);
+    ContentPorts m_ports{m_files, m_clock, m_random, m_source};
 
-// Whether the generator was reseeded with the tick count since it was seeded with 1.
-bool ReseededWith(uint32_t tick) {
-    const int next = Rand();
-    Srand(tick);
-    return next == Rand();
-}
+    // Whether the generator was reseeded with the tick count since it was seeded with 1.
+    bool ReseededWith(uint32_t tick) { return m_random.Next() == Random(tick).Next(); }
+};
 
 TEST_F(LoadContentTest, LoosePlainAndScrambledFiles) {
     const Bytes wave = test::MakeWave(64);
@@ -107,7 +104,7 @@ TEST_F(LoadContentTest, LoosePlainAndScrambledFiles) {
         std::filesystem::remove(m_dir.File("c.wav"));
         if (c.file)
             test::WriteBytes(m_dir, "c.wav", *c.file);
-        Srand(1);
+        m_random.Seed(1);
         const auto content = LoadContent(m_ports, "c.wav");
         ASSERT_EQ(content != nullptr, c.loads);
         if (content) {
@@ -122,15 +119,15 @@ TEST_F(LoadContentTest, ReadsOnlyFromTheProgramDirectory) {
     test::WriteBytes(m_dir, "s.wav", test::MakeWave(8));
     EXPECT_NE(LoadContent(m_ports, "s.wav"), nullptr);
     // Any mode but 2 reads loose files.
-    g_archiveMode = 7;
+    m_source.archiveMode = 7;
     EXPECT_NE(LoadContent(m_ports, "s.wav"), nullptr);
-    g_archiveMode = 0;
+    m_source.archiveMode = 0;
     // Without a program directory nothing is looked for, not even in the current directory.
-    g_programDir.reset();
+    m_source.programDir.reset();
     EXPECT_EQ(LoadContent(m_ports, "s.wav"), nullptr);
     EXPECT_EQ(LoadContent(m_ports, m_dir.File("s.wav")), nullptr);
     // A folder of that name is no content file.
-    g_programDir = m_dir.Dir();
+    m_source.programDir = m_dir.Dir();
     std::filesystem::create_directory(m_dir.File("d.wav"));
     EXPECT_EQ(LoadContent(m_ports, "d.wav"), nullptr);
 }

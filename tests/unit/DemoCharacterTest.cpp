@@ -78,7 +78,7 @@ TEST(DemoCharacterTest, IdleBlinksAndHopsOnAClick) {
                       std::vector<uint8_t>(PatternExtent(data, 1)->begin(), PatternExtent(data, 1)->end())});
     ScriptState state;
     SelectInitialPattern(state, host, 1);
-    Srand(1);
+    host.random.Seed(1);
     EXPECT_EQ(RunScript(state, host), RunEnd::Wait);
     ASSERT_EQ(host.events.size(), 7u) << ::testing::PrintToString(host.events);
     EXPECT_THAT(std::vector<std::string>(host.events.begin(), host.events.begin() + 6),

@@ -22,7 +22,7 @@ constexpr uint32_t kSeed = 20260104;
 
 class InterpreterTest : public ::testing::Test {
 protected:
-    void SetUp() override { Srand(kSeed); }
+    void SetUp() override { host.random.Seed(kSeed); }
 
     // Makes the assembled texts the container's patterns and the first one current.
     void Load(std::initializer_list<std::string_view> texts, uint16_t version = kDefaultVersion) {
@@ -194,7 +194,7 @@ TEST_F(InterpreterTest, WaitRandomAddsAPartOfTheDrawnNumberAndWrapsAt65536) {
     Load(
         {"Name \"wr\"\n Let v1, 32767\n Add v1, 32233\n"
          " WaitRandom 4000, 5000\n WaitRandom v1, 30000\n WaitRandom 0, 7000\n"});
-    Srand(1);
+    host.random.Seed(1);
     const char* expected[] = {
         "SetTimer 1 4041",   // 4000 + 41 % 5000
         "SetTimer 1 17931",  // (65000 + 18467 % 30000) % 65536
@@ -211,9 +211,7 @@ TEST_F(InterpreterTest, WaitRandomByZeroWaitsTheFirstOperandAndDrawsNothing) {
     Load({"Name \"w0\"\n WaitRandom 300, 0\n"});
     EXPECT_EQ(Run(), RunEnd::Wait);
     EXPECT_THAT(host.events, ElementsAre("SetTimer 1 300"));
-    const int next = Rand();
-    Srand(kSeed);
-    EXPECT_EQ(next, Rand());
+    EXPECT_EQ(host.random.Next(), Random(kSeed).Next()) << "nothing was drawn";
 }
 
 TEST_F(InterpreterTest, TimeFieldsReadTheCopyOfTheLastClockReading) {
@@ -225,13 +223,12 @@ TEST_F(InterpreterTest, TimeFieldsReadTheCopyOfTheLastClockReading) {
          " Let v6, time.hour\n Let v7, time.minute\n Let v8, time.second\n"
          " Let v9, time.ms\n Let v10, time.year\n"
          " Let v11, position\n Let v12, random100\n Let v13, random100\n Wait 1\n"});
+    host.random.Seed(1);
     EXPECT_EQ(Run(), RunEnd::Wait);
     const std::vector<uint16_t> got(state.m_vars.begin() + 1, state.m_vars.begin() + 12);
     EXPECT_THAT(got, ElementsAre(0, 250, 2026, 3, 17, 8, 5, 6, 999, 2031, 90));
-    Srand(kSeed);
-    const int first = Rand() % 100;
-    EXPECT_EQ(state.m_vars[12], first);
-    EXPECT_EQ(state.m_vars[13], Rand() % 100);
+    EXPECT_EQ(state.m_vars[12], 41);  // 41 % 100, the first number from seed 1
+    EXPECT_EQ(state.m_vars[13], 67);  // 18467 % 100
 }
 
 TEST_F(InterpreterTest, EffectsReceiveTheirDecodedOperands) {
@@ -281,9 +278,8 @@ TEST_F(InterpreterTest, ChangePatternSelectsByCommandNumberOrAtRandom) {
     EXPECT_THAT(host.events, ElementsAre("Font 9 F", "FreeRegionSlots", "KillTimer 1", "SetTimer 1 10"));
 
     SelectPattern(state, host, 2);
-    Srand(kSeed);
-    const int expectedIndex = Rand() % 3;
-    Srand(kSeed);
+    host.random.Seed(1);
+    const int expectedIndex = 2;  // 41 % 3, the first number from seed 1
     EXPECT_EQ(Run(), RunEnd::ChangePattern);
     EXPECT_EQ(state.m_patternChoice, 0);
     EXPECT_EQ(state.m_patternIndex, expectedIndex);

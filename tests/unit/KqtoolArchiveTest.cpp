@@ -47,11 +47,12 @@ protected:
     }
 
     std::optional<Bytes> LoadFrom(const std::string& programDir, int mode, Resources* resources) {
-        test::ProgramScope scope(programDir, mode, resources);
+        ContentSource source = test::SourceAt(programDir, mode, resources);
         PosixFileSystem files;
         SimClock clock;
-        EXPECT_TRUE(LoadArchiveIndex(mode, files));
-        const auto content = LoadContent(ContentPorts{files, clock}, "sa0016_.wav");
+        Random random;
+        EXPECT_TRUE(LoadArchiveIndex(source, mode, files));
+        const auto content = LoadContent(ContentPorts{files, clock, random, source}, "sa0016_.wav");
         return content ? std::optional<Bytes>(test::ToBytes(content->Bytes())) : std::nullopt;
     }
 
@@ -146,10 +147,11 @@ TEST_F(KqtoolArchiveTest, ScrambleRoundTripAndLoad) {
     ASSERT_EQ(Kqtool(m_dir, "unscramble s.wav back.wav").code, 0);
     EXPECT_EQ(test::ReadBytes(m_dir, "back.wav"), m_wave);
     {
-        test::ProgramScope scope(m_dir.Dir(), 0);
+        const ContentSource source = test::SourceAt(m_dir.Dir(), 0);
         PosixFileSystem files;
         SimClock clock;
-        const auto content = LoadContent(ContentPorts{files, clock}, "s.wav");
+        Random random;
+        const auto content = LoadContent(ContentPorts{files, clock, random, source}, "s.wav");
         ASSERT_NE(content, nullptr);
         EXPECT_EQ(test::ToBytes(content->Bytes()), m_wave);
     }

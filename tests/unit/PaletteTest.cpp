@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "render/DrawingPass.h"
 #include "render/Palette.h"
 #include "support/DibBuilder.h"
-#include "support/RecordingWindow.h"
 
 namespace mascot {
 namespace {
@@ -51,112 +49,6 @@ TEST(PaletteTest, NoPaletteForDeeperImagesOrNoImage) {
     object = std::make_shared<const Palette>();
     EXPECT_FALSE(BuildPalette(std::nullopt, object));
     EXPECT_FALSE(object);
-}
-
-TEST(DrawingPassTest, SelectsAndRealisesThePaletteAsBackgroundAndPutsTheDefaultBack) {
-    Surface backBuffer(4, 4);
-    PalettePtr palette;
-    ASSERT_TRUE(BuildPalette(ImageOf(IndexedImage(8, 1)), palette));
-    DrawingPass pass(backBuffer, palette);
-    EXPECT_EQ(&pass.Target(), &backBuffer);
-    EXPECT_EQ(pass.Context().Selected(), palette);
-    EXPECT_TRUE(pass.Context().ForceBackground());
-    EXPECT_EQ(pass.Context().Realizations(), 1u);
-    pass.End();
-    EXPECT_EQ(pass.Context().Selected(), nullptr);
-    EXPECT_FALSE(pass.Context().ForceBackground());
-    EXPECT_EQ(palette.use_count(), 1);  // the context let go of it
-}
-
-TEST(DrawingPassTest, WithoutAPaletteTheStepsAreSkippedAndDrawingStillWorks) {
-    Surface backBuffer(4, 4);
-    PalettePtr palette;
-    EXPECT_FALSE(BuildPalette(ImageOf(TrueColourImage()), palette));
-    DrawingPass pass(backBuffer, palette);
-    EXPECT_EQ(pass.Context().Selected(), nullptr);
-    EXPECT_EQ(pass.Context().Realizations(), 0u);
-    pass.Target().SetPixel(1, 1, 0x112233);
-    pass.End();
-    EXPECT_EQ(backBuffer.Pixel(1, 1), 0x112233u);
-
-    test::RecordingWindow window;
-    PaintPass paint(palette);
-    EXPECT_EQ(paint.WindowContext().Realizations(), 0u);
-    paint.Present(window, backBuffer);
-    ASSERT_EQ(window.presented.size(), 1u);
-    EXPECT_EQ(window.presented[0].palette, nullptr);
-    EXPECT_EQ(window.presented[0].picture, backBuffer);
-}
-
-TEST(DrawingPassTest, ReplacingWithAnIndexedImageSelectsTheNewPaletteAndDropsTheOldAtOnce) {
-    Surface backBuffer(4, 4);
-    PalettePtr palette;
-    BuildPalette(ImageOf(IndexedImage(8, 1)), palette);
-    const std::weak_ptr<const Palette> old = palette;
-    DrawingPass pass(backBuffer, palette);
-
-    pass.ReplacePalette(ImageOf(IndexedImage(1, 2)));
-    ASSERT_TRUE(palette);
-    EXPECT_EQ(palette->entries.size(), 2u);
-    EXPECT_EQ(pass.Context().Selected(), palette);
-    EXPECT_TRUE(pass.Context().ForceBackground());
-    EXPECT_EQ(pass.Context().Realizations(), 2u);
-    EXPECT_TRUE(old.expired());
-
-    pass.End();
-    EXPECT_EQ(pass.Context().Selected(), nullptr);  // the default palette, not the first one
-    EXPECT_EQ(palette.use_count(), 1);
-}
-
-TEST(DrawingPassTest, ReplacingWithATrueColourImageKeepsTheOldSelectedUntilThePassEnds) {
-    Surface backBuffer(4, 4);
-    PalettePtr palette;
-    BuildPalette(ImageOf(IndexedImage(8, 1)), palette);
-    const std::weak_ptr<const Palette> old = palette;
-    {
-        DrawingPass pass(backBuffer, palette);
-        pass.ReplacePalette(ImageOf(TrueColourImage()));
-        EXPECT_FALSE(palette);
-        EXPECT_EQ(pass.Context().Selected(), old.lock());
-        EXPECT_EQ(pass.Context().Realizations(), 1u);
-        EXPECT_FALSE(old.expired());
-    }
-    EXPECT_TRUE(old.expired());
-
-    // The next pass runs without a palette; a later Palette brings one back into that pass.
-    DrawingPass next(backBuffer, palette);
-    EXPECT_EQ(next.Context().Selected(), nullptr);
-    next.ReplacePalette(ImageOf(IndexedImage(4, 3)));
-    ASSERT_TRUE(palette);
-    EXPECT_EQ(palette->entries.size(), 16u);
-    EXPECT_EQ(next.Context().Selected(), palette);
-    next.End();
-    EXPECT_EQ(next.Context().Selected(), nullptr);
-}
-
-TEST(PaintPassTest, RealisesInTheWindowThenTheMemoryContextPresentsAndRestoresBoth) {
-    Surface backBuffer(3, 2, 0x445566);
-    PalettePtr palette;
-    BuildPalette(ImageOf(IndexedImage(4, 5)), palette);
-    test::RecordingWindow window;
-
-    PaintPass paint(palette);
-    for (const PaletteSelection* context : {&paint.WindowContext(), &paint.MemoryContext()}) {
-        EXPECT_EQ(context->Selected(), palette);
-        EXPECT_TRUE(context->ForceBackground());
-        EXPECT_EQ(context->Realizations(), 1u);
-    }
-    paint.Present(window, backBuffer);
-    ASSERT_EQ(window.presented.size(), 1u);
-    EXPECT_EQ(window.presented[0].palette, palette.get());
-    EXPECT_EQ(window.presented[0].picture, backBuffer);
-
-    paint.End();
-    for (const PaletteSelection* context : {&paint.WindowContext(), &paint.MemoryContext()}) {
-        EXPECT_EQ(context->Selected(), nullptr);
-        EXPECT_FALSE(context->ForceBackground());
-    }
-    EXPECT_EQ(palette.use_count(), 2);  // the paint's own reference, until it is destroyed
 }
 
 }  // namespace

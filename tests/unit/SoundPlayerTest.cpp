@@ -35,8 +35,9 @@ protected:
     PosixFileSystem m_files;
     SimClock m_clock;
     SimAudio m_audio{m_clock, m_files};
-    test::ProgramScope m_scope{m_dir.Dir(), 0};
-    CSoundPlayer m_player{m_audio, ContentPorts{m_files, m_clock}};
+    Random m_random;
+    ContentSource m_source = test::SourceAt(m_dir.Dir(), 0);
+    CSoundPlayer m_player{m_audio, ContentPorts{m_files, m_clock, m_random, m_source}};
     std::vector<Bytes> m_waves;
 };
 
@@ -44,7 +45,7 @@ TEST_F(SoundPlayerTest, PlaySoundHandsThePlainRiffImageToTheOutput) {
     for (uint32_t index = 0; index < kSoundNames.size(); ++index) {
         SCOPED_TRACE(std::string(kSoundNames[index]));
         m_audio.ClearEvents();
-        EXPECT_TRUE(PlaySound(&m_player, index));
+        EXPECT_TRUE(PlaySound(m_player, index));
         // Load stops (through Free), Play stops again, then the image goes out.
         ASSERT_EQ(Kinds(), (std::vector<Kind>{Kind::Stop, Kind::Stop, Kind::PlayMemory}));
         const SimAudio::Event& played = m_audio.Events().back();
@@ -55,12 +56,11 @@ TEST_F(SoundPlayerTest, PlaySoundHandsThePlainRiffImageToTheOutput) {
     }
 }
 
-TEST_F(SoundPlayerTest, IndexPastTheTableOrNoPlayerDoesNothing) {
-    PlaySound(&m_player, 1);
+TEST_F(SoundPlayerTest, IndexPastTheTableDoesNothing) {
+    PlaySound(m_player, 1);
     m_audio.ClearEvents();
     for (uint32_t index : {5u, 6u, 0xFFFFu, 0xFFFFFFFFu})
-        EXPECT_FALSE(PlaySound(&m_player, index));
-    EXPECT_FALSE(PlaySound(nullptr, 0));
+        EXPECT_FALSE(PlaySound(m_player, index));
     EXPECT_TRUE(m_audio.Events().empty());
     EXPECT_TRUE(m_audio.IsPlaying()) << "the sound playing before is left alone";
     ASSERT_NE(m_player.Image(), nullptr);
@@ -68,17 +68,17 @@ TEST_F(SoundPlayerTest, IndexPastTheTableOrNoPlayerDoesNothing) {
 }
 
 TEST_F(SoundPlayerTest, WithSoundOffTheFileIsReadButNothingIsHeard) {
-    PlaySound(&m_player, 0);
-    g_soundMuted = 1;
+    PlaySound(m_player, 0);
+    m_player.SetMuted(true);
     m_audio.ClearEvents();
-    EXPECT_FALSE(PlaySound(&m_player, 2));
+    EXPECT_FALSE(PlaySound(m_player, 2));
     ASSERT_NE(m_player.Image(), nullptr);
     EXPECT_EQ(test::ToBytes(m_player.Image()->Bytes()), m_waves[2]);
     // The load still stopped the sound before; Play hands nothing over.
     EXPECT_EQ(Kinds(), std::vector<Kind>{Kind::Stop});
     EXPECT_FALSE(m_audio.IsPlaying());
     EXPECT_FALSE(m_player.Play());
-    g_soundMuted = 0;
+    m_player.SetMuted(false);
     EXPECT_TRUE(m_player.Play());
     EXPECT_EQ(m_audio.Events().back().image, m_waves[2]);
 }
@@ -113,26 +113,6 @@ TEST_F(SoundPlayerTest, AFailedLoadAfterAGoodOneStopsAndPlaysNothing) {
     }
 }
 
-TEST_F(SoundPlayerTest, LoopAndAlternativeOutput) {
-    m_player.SetLoop(true);
-    ASSERT_TRUE(m_player.Load("sa0016_.wav"));
-    ASSERT_TRUE(m_player.Play());
-    EXPECT_TRUE(m_audio.Events().back().loop);
-    m_clock.Advance(3'600'000);
-    EXPECT_TRUE(m_audio.IsPlaying()) << "a looping sound plays until stopped";
-    m_player.Stop();
-    EXPECT_FALSE(m_audio.IsPlaying());
-
-    m_player.SetAltOutput(true);
-    m_audio.ClearEvents();
-    EXPECT_TRUE(m_player.Play());
-    EXPECT_EQ(Kinds(), std::vector<Kind>{Kind::Stop});
-    // Free (and so every Load) switches the alternative output off again.
-    ASSERT_TRUE(m_player.Load("sa0016_.wav"));
-    ASSERT_TRUE(m_player.Play());
-    EXPECT_EQ(Kinds().back(), Kind::PlayMemory);
-}
-
 TEST_F(SoundPlayerTest, TwoByteScrambledFileLoadsButTheOutputRefusesIt) {
     test::WriteBytes(m_dir, "tiny.wav", {1, 9});
     ASSERT_TRUE(m_player.Load("tiny.wav"));
@@ -145,13 +125,13 @@ TEST_F(SoundPlayerTest, TwoByteScrambledFileLoadsButTheOutputRefusesIt) {
 TEST_F(SoundPlayerTest, PlayFilePlaysWhenMutedButNeverOverAPlayingSound) {
     const std::string file = m_dir.File("file.wav");
     test::WriteBytes(m_dir, "file.wav", test::MakeWave(80, 8000));  // 10 ms
-    g_soundMuted = 1;
+    m_player.SetMuted(true);
     EXPECT_TRUE(PlayFile(m_audio, file));
     EXPECT_EQ(m_audio.Playing()->name, file);
     m_clock.Advance(10);
-    g_soundMuted = 0;
+    m_player.SetMuted(false);
 
-    PlaySound(&m_player, 0);  // 800 sample bytes at 8000 a second: 100 ms
+    PlaySound(m_player, 0);  // 800 sample bytes at 8000 a second: 100 ms
     m_clock.Advance(99);
     EXPECT_FALSE(PlayFile(m_audio, file));
     EXPECT_FALSE(m_audio.Events().back().accepted);
@@ -193,7 +173,7 @@ public:
 TEST_F(SoundPlayerTest, TheImageIsStoppedBeforeItIsFreed) {
     ReadingAudio audio;
     {
-        CSoundPlayer player(audio, ContentPorts{m_files, m_clock});
+        CSoundPlayer player(audio, ContentPorts{m_files, m_clock, m_random, m_source});
         ASSERT_TRUE(player.Load("sa0014_.wav"));
         ASSERT_TRUE(player.Play());
         ASSERT_TRUE(player.Load("sa0015_.wav"));

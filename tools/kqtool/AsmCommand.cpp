@@ -46,17 +46,8 @@ const Option<Arguments> kOptions[] = {
     {"-o", "a file name", [](Arguments& a, Text v) { return Store(std::optional<Text>(v), a.output); }},
 };
 
-bool TakeInput(Arguments& parsed, const std::string& value) {
-    if (!parsed.input.empty())
-        return false;
-    parsed.input = value;
-    return true;
-}
-
 ToolResult<Arguments> Parse(std::span<const std::string> args) {
-    auto parsed = ParseOptions<Arguments>(args, kOptions, TakeInput);
-    if (parsed && parsed->input.empty())
-        return std::string("no input file");
+    auto parsed = ParseOneFile<Arguments>(args, kOptions, &Arguments::input, "no input file");
     if (parsed && parsed->output.empty())
         parsed->output = WithExtension(parsed->input, ".bin");
     return parsed;

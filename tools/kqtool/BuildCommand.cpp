@@ -75,17 +75,8 @@ const Option<Arguments> kOptions[] = {
     {"-o", "a file name", [](Arguments& a, Text v) { return Store(std::optional<Text>(v), a.output); }},
 };
 
-bool TakeManifest(Arguments& parsed, const std::string& value) {
-    if (!parsed.manifest.empty())
-        return false;
-    parsed.manifest = value;
-    return true;
-}
-
 ToolResult<Arguments> Parse(std::span<const std::string> args) {
-    auto parsed = ParseOptions<Arguments>(args, kOptions, TakeManifest);
-    if (parsed && parsed->manifest.empty())
-        return std::string("no manifest");
+    auto parsed = ParseOneFile<Arguments>(args, kOptions, &Arguments::manifest, "no manifest");
     if (parsed && parsed->output.empty())
         parsed->output = WithExtension(parsed->manifest, ".kq");
     return parsed;

@@ -53,9 +53,9 @@ bool Append(const std::optional<T>& value, std::vector<T>& to) {
 // Parses `args` (the arguments after the command's name) into `parsed`: options through
 // `table`, the rest handed to `positional`, which returns false for one too many. The message
 // names the argument that is wrong.
-template <typename Args>
+template <typename Args, typename Positional>
 ToolResult<Args> ParseOptions(std::span<const std::string> args, std::span<const Option<Args>> table,
-                              bool (*positional)(Args& parsed, const std::string& value), Args parsed = {}) {
+                              Positional positional, Args parsed = {}) {
     std::vector<std::string_view> seen;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -81,6 +81,22 @@ ToolResult<Args> ParseOptions(std::span<const std::string> args, std::span<const
         if (!option->apply(parsed, value))
             return arg + " takes " + option->takes;
     }
+    return parsed;
+}
+
+// For commands of exactly one file, kept in the member `file`: a second file is an unexpected
+// argument, and none gives the message `missing`.
+template <typename Args>
+ToolResult<Args> ParseOneFile(std::span<const std::string> args, std::span<const Option<Args>> table,
+                              std::string Args::*file, const char* missing) {
+    auto parsed = ParseOptions<Args>(args, table, [file](Args& into, const std::string& value) {
+        if (!(into.*file).empty())
+            return false;
+        into.*file = value;
+        return true;
+    });
+    if (parsed && ((*parsed).*file).empty())
+        return std::string(missing);
     return parsed;
 }
 

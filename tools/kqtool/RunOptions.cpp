@@ -191,21 +191,10 @@ const Option<Options> kOptions[] = {
     {"--dir", "a directory", [](Options& o, Text v) { return Store(ParseDirectory(v), o.dir); }},
 };
 
-// The one file to run.
-bool TakeFile(Options& options, const std::string& value) {
-    if (!options.file.empty())
-        return false;
-    options.file = value;
-    return true;
-}
-
 }  // namespace
 
 ToolResult<RunOptions> ParseRunOptions(std::span<const std::string> args) {
-    auto options = ParseOptions<Options>(args, kOptions, TakeFile);
-    if (options && options->file.empty())
-        return std::string("no FILE.kq to run");
-    return options;
+    return ParseOneFile<Options>(args, kOptions, &Options::file, "no FILE.kq to run");
 }
 
 }  // namespace mascot::kqtool
