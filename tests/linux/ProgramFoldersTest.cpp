@@ -124,7 +124,7 @@ TEST(AutostartTest, QuotesTheProgramsPathForTheExecKey) {
     const Case cases[] = {
         {"/usr/bin/mascot", R"(Exec="/usr/bin/mascot")"},
         {"/home/a b/mascot", R"(Exec="/home/a b/mascot")"},
-        {"/x/100%/$HOME/`id`/\"q\"/back\\slash", R"(Exec="/x/100%%/\\$HOME/\\`id`/\\"q\\"/back\\\\slash")"},
+        {"/x/100%/$HOME/`id`/\"q\"/back\\slash", R"(Exec="/x/100%%/\\$HOME/\\`id\\`/\\"q\\"/back\\\\slash")"},
     };
     for (const Case& c : cases) {
         const auto entry = AutostartEntry("mascot", c.path);
