@@ -20,8 +20,9 @@ expect_status() {  # STATUS COMMAND...: the command exits with STATUS
     [[ $got == "$want" ]] || fail "$* exited $got, expected $want: $(cat "$work/err")"
 }
 
-# 1. Install into a temporary prefix.
-prefix=$work/prefix
+# 1. Install into a temporary prefix. The space in its name reaches the autostart entry's Exec
+# line, whose quoting the menu validator then checks.
+prefix="$work/the prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 programs=(mascot mascot-suzume)
 expected=(bin/kqtool share/metainfo/org.mascotproject.mascot.metainfo.xml share/man/man1/mascot.1.gz
@@ -100,10 +101,11 @@ for library in libqt6widgets6 libsdl2 libxcb1 libxcb-shape0 libpng16 libc6 libst
     grep -q "\b$library" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
 [[ $(dpkg-deb -f "$deb" Package) == mascot ]] || fail "package name"
-if command -v lintian >/dev/null; then
-    out=$(lintian --fail-on error --tag-display-limit 0 "$deb" 2>&1) || fail "lintian: $out"
-    grep '^E:' <<<"$out" && fail "lintian reports errors"
-fi
+owners=$(dpkg-deb -c "$deb" | awk '{print $2}' | sort -u)
+[[ $owners == root/root ]] || fail "files not owned by root: $owners"
+# lintian warns that it runs as root when it does; only its errors fail the test.
+out=$(lintian --fail-on error --tag-display-limit 0 "$deb" 2>&1) || fail "lintian: $out"
+grep '^E:' <<<"$out" && fail "lintian reports errors"
 
 if ((failures > 0)); then
     echo "$failures failure(s)" >&2
