@@ -34,6 +34,15 @@ packages=(
     imagemagick
     fonts-ipafont-gothic
     fonts-ipafont-mincho
+    # Installing and packaging: the validators of menu entries, metainfo, manual pages and
+    # Debian packages, and what CPack's package builder runs.
+    desktop-file-utils
+    appstream
+    man-db
+    dpkg-dev
+    fakeroot
+    file
+    lintian
     # The Windows program, cross-built with mingw-w64 and tested under Wine (64-bit Wine only:
     # the 32-bit wine32:i386 breaks the wine wrapper on these machines).
     g++-mingw-w64-i686

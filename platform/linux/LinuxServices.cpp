@@ -1,45 +1,18 @@
 #include "platform/linux/LinuxServices.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <utility>
-#include <vector>
 
 #include "app/ProfileText.h"
 #include "platform/FileSystem.h"
+#include "platform/linux/XdgFolders.h"
 
 namespace mascot {
 namespace {
-
-std::string HomeDirectory() {
-    if (const char* home = std::getenv("HOME"); home && home[0] == '/')
-        return home;
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
-        found->pw_dir && found->pw_dir[0] == '/')
-        return found->pw_dir;
-    return {};
-}
-
-// The folder and every missing parent, private to the user as the desktop's settings folders are.
-bool MakeDirectories(const std::string& path) {
-    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-        const std::string prefix = path.substr(0, slash);
-        if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST)
-            return false;
-        if (slash == std::string::npos)
-            break;
-    }
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 // A section or key that would break the file's line structure: a line break would let a script
 // write lines of its own, a "=" in a key would be read back as part of the value.
@@ -80,15 +53,9 @@ XdgProfileFile::XdgProfileFile(FileSystem& files, std::string executablePath)
     : m_files(files), m_executablePath(std::move(executablePath)) {}
 
 std::string XdgProfileFile::Path() const {
-    std::string folder;
-    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/')
-        folder = config;
-    else if (std::string home = HomeDirectory(); !home.empty())
-        folder = home + "/.config";
-    else
+    const std::string folder = XdgBaseFolder("XDG_CONFIG_HOME", ".config");
+    if (folder.empty())
         return {};
-    while (folder.size() > 1 && folder.back() == '/')
-        folder.pop_back();
     const size_t slash = m_executablePath.rfind('/');
     const std::string name =
         slash == std::string::npos ? m_executablePath : m_executablePath.substr(slash + 1);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "LinuxTestSupport.h"
 #include "platform/linux/LinuxServices.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "support/TempDir.h"
@@ -18,6 +19,7 @@ extern const char* g_testExecutable;
 namespace mascot {
 namespace {
 
+using test::EnvScope;
 using test::TempDir;
 
 TEST(LinuxClockTest, TicksInMillisecondsAndTellsTheLocalTime) {
@@ -43,29 +45,6 @@ TEST(LinuxClockTest, TicksInMillisecondsAndTellsTheLocalTime) {
     EXPECT_EQ(now.dayOfWeek, fields.tm_wday);
     EXPECT_LT(now.milliseconds, 1000);
 }
-
-// Sets or clears an environment variable for one test and puts it back afterwards.
-class EnvScope {
-public:
-    EnvScope(const char* name, std::optional<std::string> value) : m_name(name) {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        if (value)
-            ::setenv(name, value->c_str(), 1);
-        else
-            ::unsetenv(name);
-    }
-    ~EnvScope() {
-        if (m_old)
-            ::setenv(m_name, m_old->c_str(), 1);
-        else
-            ::unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
 
 TEST(XdgProfileFileTest, WritesIntoTheConfigFolderTheDesktopNames) {
     TempDir home;

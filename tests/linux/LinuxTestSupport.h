@@ -7,6 +7,7 @@
 #include <QThread>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace mascot::test {
@@ -44,5 +45,28 @@ bool WaitUntil(Done done, int ms) {
     }
     return true;
 }
+
+// Sets or clears an environment variable for one test and puts it back afterwards.
+class EnvScope {
+public:
+    EnvScope(const char* name, std::optional<std::string> value) : m_name(name) {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        if (value)
+            ::setenv(name, value->c_str(), 1);
+        else
+            ::unsetenv(name);
+    }
+    ~EnvScope() {
+        if (m_old)
+            ::setenv(m_name, m_old->c_str(), 1);
+        else
+            ::unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
 
 }  // namespace mascot::test

@@ -49,5 +49,26 @@ TEST(IconWriterTest, AnEmptyShapeGivesATransparentIcon) {
         ASSERT_EQ(r.U16At(offset + 40 + 1024 + row * 4).ValueOr(0), 0xFFFF) << "mask row " << row;
 }
 
+// The PNG icons of a desktop's theme show the same picture as the Windows icon: top row first,
+// opaque inside the shape, transparent outside it, the shape's box centred on the square.
+TEST(IconWriterTest, ThePictureForAnIconThemeIsTheIconsImage) {
+    Surface frame(4, 2, 0x000000);
+    frame.SetPixel(0, 0, 0x112233);
+    frame.SetPixel(3, 1, 0xAABBCC);
+    const Region shape = Region::FromRect(Rect{0, 0, 4, 2});
+    const Picture picture = IconPicture(frame, shape, 4);
+    ASSERT_EQ(picture.width, 4);
+    ASSERT_EQ(picture.height, 4);
+    // The 4 x 2 box on a 4 x 4 square: rows 0 and 3 are outside it, rows 1 and 2 show the frame.
+    for (int x = 0; x < 4; ++x) {
+        EXPECT_EQ(picture.Pixel(x, 0), 0u) << x;
+        EXPECT_EQ(picture.Pixel(x, 3), 0u) << x;
+    }
+    EXPECT_EQ(picture.Pixel(0, 1), 0xFF112233u);
+    EXPECT_EQ(picture.Pixel(3, 2), 0xFFAABBCCu);
+    EXPECT_EQ(picture.Pixel(1, 1), 0xFF000000u) << "a black pixel inside the shape stays opaque";
+    EXPECT_EQ(IconPicture(frame, shape, 1000).width, 256) << "sizes are clamped to 256";
+}
+
 }  // namespace
 }  // namespace mascot

@@ -1,7 +1,6 @@
 #include "tools/common/IconWriter.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace mascot {
 namespace {
@@ -16,23 +15,30 @@ void Put32(std::vector<uint8_t>& out, uint32_t v) {
     Put16(out, v >> 16);
 }
 
+// The picture of one icon: the shape's bounding box centred on a square and scaled to `size`,
+// nothing (alpha 0) outside the shape.
+Picture ScaledPicture(const Surface& frame, const Region& shape, const Rect& box, int32_t size) {
+    const int32_t side = std::max(box.Width(), box.Height());
+    const int32_t offsetX = (side - box.Width()) / 2;
+    const int32_t offsetY = (side - box.Height()) / 2;
+    Picture picture{size, size, std::vector<uint32_t>(size_t(size) * size_t(size), 0)};
+    if (side <= 0)
+        return picture;
+    for (int32_t y = 0; y < size; ++y)
+        for (int32_t x = 0; x < size; ++x) {
+            const int32_t sx = box.left + static_cast<int32_t>(int64_t{x} * side / size) - offsetX;
+            const int32_t sy = box.top + static_cast<int32_t>(int64_t{y} * side / size) - offsetY;
+            if (frame.Contains(sx, sy) && shape.Contains(sx, sy))
+                picture.pixels[size_t(y) * size_t(size) + size_t(x)] = frame.Pixel(sx, sy) | kOpaque;
+        }
+    return picture;
+}
+
 // One icon image: a bitmap header of twice the height (colour and mask), the colour rows bottom
 // up as blue, green, red, alpha, then the 1-bit mask rows (set = transparent), each padded to
 // 32 bits.
 std::vector<uint8_t> IconImage(const Surface& frame, const Region& shape, const Rect& box, int32_t size) {
-    const int32_t side = std::max(box.Width(), box.Height());
-    const int32_t offsetX = (side - box.Width()) / 2;
-    const int32_t offsetY = (side - box.Height()) / 2;
-    // The source pixel under icon pixel (x, y), or nothing outside the shape.
-    auto source = [&](int32_t x, int32_t y) -> std::optional<uint32_t> {
-        if (side <= 0)
-            return std::nullopt;
-        const int32_t sx = box.left + static_cast<int32_t>(int64_t{x} * side / size) - offsetX;
-        const int32_t sy = box.top + static_cast<int32_t>(int64_t{y} * side / size) - offsetY;
-        if (!frame.Contains(sx, sy) || !shape.Contains(sx, sy))
-            return std::nullopt;
-        return frame.Pixel(sx, sy);
-    };
+    const Picture picture = ScaledPicture(frame, shape, box, size);
     const uint32_t maskStride = static_cast<uint32_t>((size + 31) / 32 * 4);
     std::vector<uint8_t> out;
     Put32(out, 40);
@@ -46,11 +52,11 @@ std::vector<uint8_t> IconImage(const Surface& frame, const Region& shape, const 
         Put32(out, 0);
     for (int32_t y = size - 1; y >= 0; --y)
         for (int32_t x = 0; x < size; ++x)
-            Put32(out, source(x, y) ? (*source(x, y) | 0xFF000000u) : 0);
+            Put32(out, picture.Pixel(x, y));
     for (int32_t y = size - 1; y >= 0; --y) {
         std::vector<uint8_t> row(maskStride, 0);
         for (int32_t x = 0; x < size; ++x)
-            if (!source(x, y))
+            if (picture.Pixel(x, y) == 0)
                 row[static_cast<size_t>(x / 8)] |= static_cast<uint8_t>(0x80 >> (x % 8));
         out.insert(out.end(), row.begin(), row.end());
     }
@@ -84,6 +90,11 @@ std::vector<uint8_t> WriteIcon(const Surface& frame, const Region& shape, std::s
     for (const auto& image : images)
         out.insert(out.end(), image.begin(), image.end());
     return out;
+}
+
+Picture IconPicture(const Surface& frame, const Region& shape, int32_t size) {
+    const Rect box = shape.IsEmpty() ? Rect{} : shape.BoundingBox();
+    return ScaledPicture(frame, shape, box, std::clamp(size, 1, 256));
 }
 
 }  // namespace mascot

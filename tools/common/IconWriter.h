@@ -7,6 +7,7 @@
 
 #include "render/Region.h"
 #include "render/Surface.h"
+#include "tools/common/Png.h"
 
 namespace mascot {
 
@@ -15,5 +16,9 @@ namespace mascot {
 // centred on a square and scaled to each size; outside the shape it is transparent. An empty
 // shape gives a fully transparent icon.
 std::vector<uint8_t> WriteIcon(const Surface& frame, const Region& shape, std::span<const int32_t> sizes);
+
+// One such image as a picture of `size` (1 to 256) pixels square, transparent outside the shape,
+// for the PNG icons of a desktop's icon theme.
+Picture IconPicture(const Surface& frame, const Region& shape, int32_t size);
 
 }  // namespace mascot

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/sim/SimWindow.h"
 #include "tools/common/BinaryFile.h"
 #include "tools/common/IconWriter.h"
+#include "tools/common/Png.h"
 #include "tools/kqtool/Command.h"
 
 namespace mascot::kqtool {
@@ -21,14 +23,17 @@ int Run(std::span<const std::string> args);
 
 const Command kIcon{
     "icon",
-    "make a Windows icon (.ico) of a character as it first shows itself",
+    "make an icon (.ico or .png) of a character as it first shows itself",
     "usage: kqtool icon CONTAINER OUT.ico\n"
+    "       kqtool icon CONTAINER OUT.png [--size N]\n"
     "\n"
     "Runs the character for one second on the simulated desktop, takes the frame it shows\n"
-    "and its shape, and writes them as a 16, 32 and 48 pixel icon, transparent outside the\n"
-    "shape.\n"
+    "and its shape, and writes them as a Windows icon of 16, 32 and 48 pixels, or as a PNG\n"
+    "picture N pixels square (48 unless given, 1 to 256) for a desktop's icon theme;\n"
+    "transparent outside the shape either way.\n"
     "\n"
     "Options:\n"
+    "  --size N    the PNG picture's size in pixels\n"
     "  -h, --help  show this help\n",
     Run,
 };
@@ -36,6 +41,30 @@ KQTOOL_COMMAND(icon, kIcon);
 
 constexpr uint64_t kSettleMs = 1000;
 constexpr int32_t kSizes[] = {16, 32, 48};
+
+struct Request {
+    bool png = false;
+    int32_t size = 48;
+};
+
+// CONTAINER OUT.ico, or CONTAINER OUT.png with an optional --size N.
+std::optional<Request> ParseRequest(std::span<const std::string> args) {
+    if (args.size() < 2 || args[0].starts_with('-') || args[1].starts_with('-'))
+        return std::nullopt;
+    Request request;
+    request.png = args[1].ends_with(".png");
+    if (args.size() == 2)
+        return request;
+    if (!request.png || args.size() != 4 || args[2] != "--size")
+        return std::nullopt;
+    const std::string& size = args[3];
+    if (size.empty() || size.size() > 3 || size.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    request.size = std::stoi(size);
+    if (request.size < 1 || request.size > 256)
+        return std::nullopt;
+    return request;
+}
 
 // A program directory of its own, so that the run's settings land nowhere that matters.
 class ScratchDir {
@@ -59,8 +88,9 @@ private:
 int Run(std::span<const std::string> args) {
     if (WantsHelp(kIcon, args))
         return kExitOk;
-    if (args.size() != 2 || args[0].starts_with('-') || args[1].starts_with('-'))
-        return UsageError(kIcon, "expected CONTAINER and OUT.ico");
+    const auto request = ParseRequest(args);
+    if (!request)
+        return UsageError(kIcon, "expected CONTAINER and OUT.ico, or CONTAINER OUT.png [--size N]");
     auto container = ReadBinaryFile(args[0]);
     if (!container) {
         std::fprintf(stderr, "kqtool icon: %s\n", container.Error().c_str());
@@ -88,7 +118,9 @@ int Run(std::span<const std::string> args) {
                              : Region::FromRect(Rect{0, 0, picture.Width(), picture.Height()});
     app.DeleteMainWindow();
     app.ExitInstance();
-    if (const auto written = WriteBinaryFile(args[1], WriteIcon(picture, shape, kSizes)); !written) {
+    const auto written = request->png ? WritePng(args[1], IconPicture(picture, shape, request->size))
+                                      : WriteBinaryFile(args[1], WriteIcon(picture, shape, kSizes));
+    if (!written) {
         std::fprintf(stderr, "kqtool icon: %s\n", written.Error().c_str());
         return kExitFailure;
     }

@@ -10,16 +10,17 @@
 #include <string>
 
 #include "app/MascotApp.h"
-#include "app/ProgramDir.h"
 #include "platform/Platform.h"
 #include "platform/linux/EmbeddedResources.h"
 #include "platform/linux/LinuxServices.h"
+#include "platform/linux/ProgramFolders.h"
 #include "platform/linux/QtEventLoop.h"
 #include "platform/linux/QtTextRenderer.h"
 #include "platform/linux/QtUi.h"
 #include "platform/linux/SdlAudio.h"
 #include "platform/linux/X11Desktop.h"
 #include "platform/linux/X11Display.h"
+#include "platform/linux/program/CommandLine.h"
 #include "platform/linux/xcb/XcbClient.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "platform/posix/PosixLauncher.h"
@@ -29,27 +30,6 @@ namespace {
 std::string BaseName(const char* path) {
     const char* slash = std::strrchr(path, '/');
     return slash ? slash + 1 : path;
-}
-
-// Returns an exit code when the command line asks for something other than a run.
-std::optional<int> HandleOptions(int argc, char** argv, const std::string& name) {
-    if (argc <= 1)
-        return std::nullopt;
-    const std::string option = argv[1];
-    if (option == "--help" && argc == 2) {
-        std::printf(
-            "Usage: %s\n\nA desktop mascot (character %s): it perches on the window you work in.\n"
-            "Settings live in savedata.dat beside the program.\n\n"
-            "  --help     show this help and exit\n  --version  show the version and exit\n",
-            name.c_str(), MASCOT_CHARACTER_TAG);
-        return 0;
-    }
-    if (option == "--version" && argc == 2) {
-        std::printf("%s %s\n", name.c_str(), MASCOT_VERSION);
-        return 0;
-    }
-    std::fprintf(stderr, "%s: unknown option '%s' (try --help)\n", name.c_str(), option.c_str());
-    return 64;
 }
 
 xcb_window_t RootOf(xcb_connection_t* conn, int screen) {
@@ -63,7 +43,14 @@ xcb_window_t RootOf(xcb_connection_t* conn, int screen) {
 
 int main(int argc, char** argv) {
     const std::string name = BaseName(argc > 0 ? argv[0] : "mascot");
-    if (auto code = HandleOptions(argc, argv, name))
+    // Installed, the program directory is a per-user folder (see ProgramFolders.h).
+    const std::string executable = mascot::LinuxProgramInfo().ExecutablePath();
+    const mascot::ProgramFolders folders = mascot::ResolveProgramFolders(executable, MASCOT_INSTALLED_DATA);
+    mascot::PosixFileSystem posixFiles;
+    mascot::ProgramFileSystem files(posixFiles, folders);
+    const mascot::ProgramIdentity identity{name, MASCOT_CHARACTER_TAG, MASCOT_VERSION, executable,
+                                           folders.programDir};
+    if (auto code = mascot::HandleCommandLine(argc, argv, identity, files))
         return *code;
     const mascot::DisplayCheck display = mascot::CheckX11Display(name);
     if (!display.message.empty())
@@ -88,13 +75,13 @@ int main(int argc, char** argv) {
     mascot::QtEventLoop loop(xcb);
     mascot::X11Desktop desktop(xcb, loop);
     mascot::EmbeddedResources resources(mascot::ProgramBlobs());
-    mascot::PosixFileSystem files;
     mascot::PosixLauncher launcher;
-    mascot::LinuxProgramInfo program;
+    mascot::FolderProgramInfo program(folders.programPath);
     mascot::LinuxClock clock;
-    mascot::XdgProfileFile profile(files, program.ExecutablePath());
-    // Sounds played by name are the files beside the program.
-    mascot::SdlAudio audio(files, mascot::ProgramDirFromPath(program.ExecutablePath(), "/"));
+    // The settings file is named after the executable, not after the program directory.
+    mascot::XdgProfileFile profile(files, executable);
+    // Sounds played by name are the files in the program directory, or the installed ones.
+    mascot::SdlAudio audio(files, folders.programDir);
     mascot::QtTextRenderer text;
     mascot::QtUi ui;
     mascot::Platform ports{desktop,  loop,      ui,      audio, text,   clock,
