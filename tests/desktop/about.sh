@@ -11,16 +11,14 @@ sleep 1
 check_hidden "nothing active" "$m"
 "$BIN/mascotctl" command 57664 >/dev/null
 # The program's only visible window is then the box.
-about_box() { xdotool search --onlyvisible --pid "$MASCOT_PID" 2>/dev/null | grep -vx "$m" | head -n1; }
-desk_wait 100 sh -c "[ -n \"\$(xdotool search --onlyvisible --pid $MASCOT_PID 2>/dev/null | grep -vx $m)\" ]"
-box=$(about_box)
+wait_dialog "$m" shown 100
+box=$(program_dialog "$m")
 [[ -n $box ]] || fail "no About box appeared"
 desk_screenshot "$SHOTS/about-hidden.png"
 if [[ -n $box ]]; then
     # Closed from its title bar, as a person would (the window manager asks it to close).
     wmctrl -i -c "$box"
-    desk_wait 50 sh -c "[ -z \"\$(xdotool search --onlyvisible --pid $MASCOT_PID 2>/dev/null | grep -vx $m)\" ]" ||
-        fail "the About box did not close"
+    wait_dialog "$m" gone 50 || fail "the About box did not close"
 fi
 sleep 1
 check "running after the About box closed" kill -0 "$MASCOT_PID"

@@ -12,12 +12,10 @@ start_mascot "$dir" "$PROGRAM"
 m=$(mascot_id)
 mascot_pos "$m" >/dev/null
 
-# The program's visible windows other than the mascot: its dialog, once open.
-dialog_of() { xdotool search --onlyvisible --pid "$MASCOT_PID" 2>/dev/null | grep -vx "$m" | head -n1; }
 open_settings() {
     "$BIN/mascotctl" command 32800 >/dev/null
-    desk_wait 100 sh -c "xdotool search --onlyvisible --pid $MASCOT_PID 2>/dev/null | grep -vqx $m"
-    dialog_of
+    wait_dialog "$m" shown 100
+    program_dialog "$m"
 }
 
 dialog=$(open_settings)
@@ -25,8 +23,7 @@ dialog=$(open_settings)
 desk_screenshot "$SHOTS/dialogs-settings.png"
 if [[ -n $dialog ]]; then
     wmctrl -i -c "$dialog"
-    desk_wait 50 sh -c "! xdotool search --onlyvisible --pid $MASCOT_PID 2>/dev/null | grep -vqx $m" ||
-        fail "the settings dialog did not close from its title bar"
+    wait_dialog "$m" gone 50 || fail "the settings dialog did not close from its title bar"
 fi
 sleep 0.5
 check "running after the dialog closed" kill -0 "$MASCOT_PID"

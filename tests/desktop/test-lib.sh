@@ -151,6 +151,25 @@ kqtool_position() {
         grep '"ev":"show"' | head -n1 | sed 's/.*"x":\([-0-9]*\),"y":\([-0-9]*\).*/\1 \2/' | grep . || echo none
 }
 
+# The first visible window of the mascot's process other than the mascot itself: its dialog or
+# message box, once one is open.
+program_dialog() {
+    xdotool search --onlyvisible --pid "$MASCOT_PID" 2>/dev/null | grep -vx "$1" | head -n1
+}
+
+# Waits until the program shows a dialog or shows none: $1 the mascot's id, $2 shown or gone,
+# $3 how long, in tenths of a second.
+wait_dialog() {
+    local t seen
+    for ((t = 0; t < $3; t++)); do
+        seen=gone
+        [[ -n $(program_dialog "$1") ]] && seen=shown
+        [[ $seen == "$2" ]] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 setting() {
     sed -n "/^\[$2\]/,/^\[/s/^$3=//p" "$1/savedata.dat" | tr -d '\r' | head -n1
 }
