@@ -91,6 +91,7 @@ int main(int argc, char** argv) {
     if (!legacyOnly)
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, Atom(c, "_NET_WM_NAME"), Atom(c, "UTF8_STRING"), 8,
                             len, full);
+    free(full);
     char wmclass[512];
     int n = snprintf(wmclass, sizeof wmclass, "%s", cls);
     n += 1 + snprintf(wmclass + n + 1, sizeof wmclass - n - 1, "%s", cls);
@@ -115,17 +116,20 @@ int main(int argc, char** argv) {
             fclose(f);
         }
     }
+    /* Until asked to close, or until the server goes away. */
     xcb_generic_event_t* e;
-    while ((e = xcb_wait_for_event(c))) {
+    int closed = 0;
+    while (!closed && (e = xcb_wait_for_event(c))) {
         if ((e->response_type & 0x7F) == XCB_CLIENT_MESSAGE) {
             xcb_client_message_event_t* m = (xcb_client_message_event_t*)e;
-            if (m->type == protocols && m->data.data32[0] == del) {
-                printf("closed\n");
-                fflush(stdout);
-                return 0;
-            }
+            closed = m->type == protocols && m->data.data32[0] == del;
         }
         free(e);
     }
+    if (closed) {
+        printf("closed\n");
+        fflush(stdout);
+    }
+    xcb_disconnect(c);
     return 0;
 }

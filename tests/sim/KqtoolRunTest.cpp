@@ -539,7 +539,9 @@ TEST_F(KqtoolRunTest, APackedMaskCostsNoMoreThanTheFrame) {
     m_dir.Write("packed.kq", std::string(bytes.begin(), bytes.end()));
     const long peak = PeakKilobytes("run --seconds 1 " + m_dir.File("packed.kq"));
     ASSERT_GT(peak, 0);
-    EXPECT_LT(peak, 100 * 1024);
+    // About 14 MB in a plain build and 110 MB with the sanitizers' shadow memory, against more
+    // than a gigabyte when the whole mask was unpacked.
+    EXPECT_LT(peak, 256 * 1024);
 }
 
 // An empty frame is nothing to picture: the run goes on as without --frames and says once why no
