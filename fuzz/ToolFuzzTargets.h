@@ -35,7 +35,7 @@ inline std::string RoundTrip(const std::vector<uint8_t>& code, uint16_t version,
 // Byte 0 chooses the version (plain or scrambled strings); the rest is the text. What assembles
 // must disassemble to a text that assembles to the same bytes, its labels and lines must lie in
 // the code, and the byte-code checks must take it. The raw input, read as code, must survive the
-// same round trip.
+// same round trip unless it is empty.
 inline std::string AssemblerText(std::span<const uint8_t> input) {
     if (input.empty())
         return {};
@@ -44,8 +44,11 @@ inline std::string AssemblerText(std::span<const uint8_t> input) {
     AsmOptions options;
     options.version = version;
     const AsmOutput out = Assemble(text, options);
+    // No bytes are no pattern: there is nothing to disassemble, and an empty text assembles to
+    // nothing by design.
     const std::vector<uint8_t> raw(input.begin() + 1, input.end());
-    if (std::string broken = RoundTrip(raw, version, "the raw input"); !broken.empty())
+    if (std::string broken = raw.empty() ? std::string() : RoundTrip(raw, version, "the raw input");
+        !broken.empty())
         return broken;
     if (!out.Ok())
         return {};

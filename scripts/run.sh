@@ -15,7 +15,7 @@ root=$(pwd)
 scripts/setup.sh
 build=build/run
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMASCOT_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target mascotctl target-window all >/dev/null
+cmake --build "$build" -j "$(nproc)" --target mascotctl target-window shape-rects all >/dev/null
 
 program=$build/bin/mascot
 if [[ $# -ge 1 && -n $1 ]]; then
@@ -49,9 +49,9 @@ mascot_pid=$DESK_LAST_PID
 desk_wait 50 sh -c "\"$build/bin/mascotctl\" list | grep -q shown"
 sleep 1
 desk_screenshot "$shots/1-perched.png"
-read -r x y w h < <(desk_geometry "$(desk_mascot_ids | head -n1)")
-# A click runs the character's click handler; the screenshot catches it mid-way.
-xdotool mousemove $((x + w / 2)) $((y + h * 7 / 16)) click 1
+# A click inside the shape runs the character's click handler; the screenshot catches it mid-way.
+read -r x y < <(desk_point_in_shape "$(desk_mascot_ids | head -n1)" "$build/bin/shape-rects")
+xdotool mousemove "$x" "$y" click 1
 sleep 0.08
 desk_screenshot "$shots/2-clicked.png"
 sleep 1

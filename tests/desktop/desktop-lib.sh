@@ -104,6 +104,15 @@ desk_geometry() {
     xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} /Width/{w=$NF} /Height/{h=$NF} END{print x, y, w, h}'
 }
 
+# "x y" on the screen inside window $1's shape, the middle of its widest rectangle, as read by
+# the shape-rects program $2: a click there lands on the window, whatever its character's form.
+desk_point_in_shape() {
+    local x y w h rx ry rw rh
+    read -r x y w h < <(desk_geometry "$1")
+    read -r rx ry rw rh < <("$2" "$1" | sort -k3,3nr | head -n1)
+    echo $((x + rx + rw / 2)) $((y + ry + rh / 2))
+}
+
 desk_is_viewable() {
     xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
 }

@@ -17,12 +17,11 @@ heard=$dir/heard.raw
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$heard start_mascot "$dir" "$SOUND_PROGRAM"
 m=$(mascot_id)
 
-# A click inside the shape: the middle of its widest rectangle.
 click_mascot() {
-    local x y rx ry rw rh
-    read -r x y < <(mascot_pos "$m")
-    read -r rx ry rw rh < <("$BIN/shape-rects" "$m" | sort -k3,3nr | head -n1)
-    xdotool mousemove $((x + rx + rw / 2)) $((y + ry + rh / 2)) click 1
+    mascot_pos "$m" >/dev/null
+    local px py
+    read -r px py < <(desk_point_in_shape "$m" "$BIN/shape-rects")
+    xdotool mousemove "$px" "$py" click 1
 }
 
 # Sound off: the click meows in silence.
