@@ -126,6 +126,27 @@ void QtMascotWindow::WriteStatesBeforeShow() {
                         32, 1, &kAllDesktops);
 }
 
+void QtMascotWindow::RequestStatesAfterShow() {
+    // A show right after a hide (the end of a drag) can reach the window manager before it has
+    // finished withdrawing the window: it then clears the states written above and manages the
+    // window without them, and a taskbar entry appears. Requests for the same states, sent after
+    // the map, reach it after it manages the window again and put them back; when the states
+    // held, they change nothing.
+    constexpr uint32_t kAdd = 1;
+    constexpr uint32_t kFromApplication = 1;
+    const auto window = static_cast<xcb_window_t>(winId());
+    const xcb_atom_t state = m_xcb.Atom("_NET_WM_STATE");
+    constexpr uint32_t kToWindowManager =
+        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    m_xcb.SendClientMessage(m_xcb.Root(), window, state,
+                            {kAdd, m_xcb.Atom("_NET_WM_STATE_SKIP_TASKBAR"),
+                             m_xcb.Atom("_NET_WM_STATE_SKIP_PAGER"), kFromApplication, 0},
+                            kToWindowManager);
+    m_xcb.SendClientMessage(m_xcb.Root(), window, state,
+                            {kAdd, m_xcb.Atom("_NET_WM_STATE_ABOVE"), 0, kFromApplication, 0},
+                            kToWindowManager);
+}
+
 // --- Timers ------------------------------------------------------------------------------------
 
 void QtMascotWindow::SetTimer(uint32_t id, uint32_t ms) {
@@ -171,6 +192,7 @@ void QtMascotWindow::PlaceTopMost(Point pos, bool show) {
     if (show && !isVisible()) {
         WriteStatesBeforeShow();
         QWidget::show();
+        RequestStatesAfterShow();
     }
     RaiseTopMost();
 }

@@ -92,6 +92,7 @@ protected:
 private:
     void WriteIdentity(const WindowParams& params);
     void WriteStatesBeforeShow();
+    void RequestStatesAfterShow();
     bool Alive() const { return !m_destroyed; }
     // Runs the handler's paint, which presents rows [top, bottom) of the back buffer.
     void PaintRows(int32_t top, int32_t bottom);
