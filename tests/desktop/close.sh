@@ -17,10 +17,18 @@ pid2=$MASCOT_PID
 other=$(mascot_dir "$PROGRAM")
 start_mascot "$other" "$PROGRAM"
 pid3=$MASCOT_PID
-desk_wait 50 sh -c "[ \$(\"$BIN/mascotctl\" list | wc -l) = 3 ]" || fail "three mascots expected"
-sleep 0.5
+# Each mascot shows itself on its first tracking pass, which a loaded machine can delay by
+# seconds: wait until the two that perch on the editor are shown; the one riding on the taskbar
+# at the top stays hidden throughout.
+hidden_and_shown() {
+    local list
+    list=$("$BIN/mascotctl" list 2>/dev/null)
+    echo "$(grep -c hidden <<<"$list") $(grep -c shown <<<"$list")"
+}
+desk_wait 300 sh -c "[ \$(\"$BIN/mascotctl\" list | wc -l) = 3 ]" || fail "three mascots expected"
+desk_wait 300 sh -c "[ \$(\"$BIN/mascotctl\" list | grep -c shown) = 2 ]"
+check_eq "shown and hidden mascots" "1 2" "$(hidden_and_shown)"
 list=$("$BIN/mascotctl" list)
-check_eq "shown and hidden mascots" "1 2" "$(grep -c hidden <<<"$list") $(grep -c shown <<<"$list")"
 desk_screenshot "$SHOTS/close-three-mascots.png"
 
 # Close-all, sent to one of the shown ones.
@@ -41,7 +49,7 @@ check_eq "the other folder's section saved" 90 "$(setting "$other" Mascot-DEMO P
 for way in close sigterm; do
     dir=$(mascot_dir "$PROGRAM")
     start_mascot "$dir" "$PROGRAM"
-    desk_wait 50 sh -c "\"$BIN/mascotctl\" list | grep -q shown"
+    desk_wait 300 sh -c "\"$BIN/mascotctl\" list | grep -q shown" || fail "the mascot was not shown"
     if [[ $way == close ]]; then "$BIN/mascotctl" close >/dev/null; else kill -TERM "$MASCOT_PID"; fi
     wait_exit "$MASCOT_PID"
     check_eq "exit status after $way" 0 "$EXIT_STATUS"
@@ -53,7 +61,7 @@ done
 dir=$(mascot_dir "$PROGRAM")
 mkdir "$dir/savedata.dat"
 start_mascot "$dir" "$PROGRAM"
-desk_wait 50 sh -c "\"$BIN/mascotctl\" list | grep -q shown"
+desk_wait 300 sh -c "\"$BIN/mascotctl\" list | grep -q shown" || fail "the mascot was not shown"
 kill -TERM "$MASCOT_PID"
 wait_exit "$MASCOT_PID"
 check_eq "exit status when the settings cannot be saved" 0 "$EXIT_STATUS"

@@ -32,6 +32,6 @@ check "shown after the dialog closed" desk_is_viewable "$m"
 dialog=$(open_settings)
 [[ -n $dialog ]] || fail "the settings dialog did not open a second time"
 "$BIN/mascotctl" close >/dev/null
-wait_exit "$MASCOT_PID" 100
+wait_exit "$MASCOT_PID"
 check_eq "exit status of a close-all during the dialog" 0 "$EXIT_STATUS"
 check_eq "position saved" 40 "$(setting "$dir" Mascot-DEMO Position)"

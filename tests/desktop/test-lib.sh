@@ -73,10 +73,12 @@ start_mascot() {
     MASCOT_PID=$DESK_LAST_PID
 }
 
-# Waits for a process started here to end; EXIT_STATUS is its status, or "running".
+# Waits for a process started here to end ($2 tenths of a second at most, 30 s unless given);
+# EXIT_STATUS is its status, or "running". A sanitized program on a loaded machine can take
+# seconds to save and exit.
 wait_exit() {
     local pid=$1
-    for ((t = 0; t < ${2:-50}; t++)); do
+    for ((t = 0; t < ${2:-300}; t++)); do
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.1
     done

@@ -13,7 +13,7 @@ mascot_pos "$m" >/dev/null
 # Emptied, so that what is read afterwards was written at the end.
 : >"$dir/savedata.dat"
 kill "${DESK_PIDS[0]}"  # the X server, started first
-wait_exit "$MASCOT_PID" 100
+wait_exit "$MASCOT_PID"
 # Qt's xcb layer ends the process with status 1 when its connection breaks; a crash would be a
 # signal (status above 128), a hang "running".
 check_eq "exit status after the X server went away" 1 "$EXIT_STATUS"
