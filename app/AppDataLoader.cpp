@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/Ui.h"
+#include "ports/Ui.h"
 #include "ui/Texts.h"
 
 namespace mascot {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/MascotApp.h"
-#include "platform/Platform.h"
+#include "ports/Platform.h"
 #include "sound/SoundPlayer.h"
 #include "ui/Texts.h"
 

@@ -18,9 +18,9 @@
 
 #include "app/AppDataLoader.h"
 #include "app/MascotTrace.h"
-#include "platform/Types.h"
-#include "platform/Window.h"
-#include "platform/WindowHandler.h"
+#include "ports/Types.h"
+#include "ports/Window.h"
+#include "ports/WindowHandler.h"
 #include "render/Dib.h"
 #include "render/Palette.h"
 #include "render/RegionSlots.h"
@@ -150,6 +150,9 @@ private:
     bool HasWindow() const { return m_pWnd && !m_pWnd->IsDestroyed(); }
     // Arms a window timer, never shorter than kMinimumTimerMs.
     void ArmTimer(uint32_t id, uint32_t ms);
+    // Makes region slot `slot`'s region the window's shape (a slot number of 16 or more leaves
+    // the shape as it is).
+    void ApplyRegionSlot(uint16_t slot);
     // One run of the script, drawing into the back buffer, with the settings file read at most
     // once.
     void RunScriptPass();

@@ -2,7 +2,7 @@
 
 #include "app/MainFrame.h"
 #include "app/ProgramDir.h"
-#include "platform/Platform.h"
+#include "ports/Platform.h"
 
 namespace mascot {
 

@@ -14,7 +14,7 @@
 #include "app/AppDataLoader.h"
 #include "app/MascotTrace.h"
 #include "app/SettingsStore.h"
-#include "script/Random.h"
+#include "data/Random.h"
 #include "sound/Archive.h"
 
 namespace mascot {

@@ -4,7 +4,7 @@
 
 #include "app/MainFrame.h"
 #include "app/MascotApp.h"
-#include "platform/Platform.h"
+#include "ports/Platform.h"
 #include "sound/SoundPlayer.h"
 #include "ui/AboutDlg.h"
 #include "ui/SettingsDlg.h"

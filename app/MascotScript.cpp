@@ -4,7 +4,7 @@
 
 #include "app/MainFrame.h"
 #include "app/MascotApp.h"
-#include "platform/Platform.h"
+#include "ports/Platform.h"
 #include "render/DrawDib.h"
 #include "sound/SoundEffects.h"
 #include "sound/SoundPlayer.h"
@@ -21,8 +21,14 @@ uint16_t CMainFrame::MakeShape(uint8_t kind, uint16_t image) {
 void CMainFrame::SetShape(uint16_t slot) {
     if (Tracing())
         Trace(MascotEvent{"shape"}.Int("slot", slot));
-    if (HasWindow())
-        m_regionSlots.ApplyRegionSlot(slot, *m_pWnd);
+    ApplyRegionSlot(slot);
+}
+
+void CMainFrame::ApplyRegionSlot(uint16_t slot) {
+    if (!HasWindow())
+        return;
+    if (std::optional<Region> shape = m_regionSlots.RegionToApply(slot))
+        m_pWnd->SetShape(std::move(*shape));
 }
 
 void CMainFrame::Draw(uint16_t frame) {

@@ -8,7 +8,7 @@
 #include "app/MascotApp.h"
 #include "placement/Placement.h"
 #include "placement/TargetPicker.h"
-#include "platform/Platform.h"
+#include "ports/Platform.h"
 
 namespace mascot {
 

@@ -1,7 +1,7 @@
 #include "app/SettingsStore.h"
 
-#include "app/ProfileText.h"
-#include "platform/FileSystem.h"
+#include "data/ProfileText.h"
+#include "ports/FileSystem.h"
 
 namespace mascot {
 

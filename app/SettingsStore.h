@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "app/ProfileText.h"
+#include "data/ProfileText.h"
 
 namespace mascot {
 

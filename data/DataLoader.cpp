@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "platform/FileSystem.h"
-#include "platform/Resources.h"
+#include "ports/FileSystem.h"
+#include "ports/Resources.h"
 
 namespace mascot {
 

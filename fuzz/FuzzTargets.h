@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/ProfileText.h"
+#include "data/ProfileText.h"
 #include "data/ContainerCheck.h"
 #include "data/ContainerValidation.h"
 #include "data/MascotData.h"
@@ -22,7 +22,7 @@
 #include "render/Palette.h"
 #include "script/ContainerCodeCheck.h"
 #include "script/Interpreter.h"
-#include "script/Random.h"
+#include "data/Random.h"
 #include "script/ScriptHost.h"
 #include "sound/Archive.h"
 #include "sound/Content.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ProfileText.h"
+#include "data/ProfileText.h"
 #include "data/ContainerWriter.h"
 #include "data/DibWriter.h"
 #include "script/Assembler.h"

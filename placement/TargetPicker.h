@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/Types.h"
+#include "ports/Types.h"
 
 namespace mascot {
 

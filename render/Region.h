@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/Types.h"
+#include "ports/Types.h"
 
 namespace mascot {
 

@@ -1,7 +1,5 @@
 #include "render/RegionSlots.h"
 
-#include "platform/Window.h"
-
 namespace mascot {
 
 uint16_t RegionSlots::AllocRegionSlot(uint8_t kind, uint16_t n) {
@@ -25,14 +23,13 @@ uint16_t RegionSlots::AllocRegionSlot(uint8_t kind, uint16_t n) {
     return slot;
 }
 
-void RegionSlots::ApplyRegionSlot(uint16_t s, Window& window) const {
+std::optional<Region> RegionSlots::RegionToApply(uint16_t s) const {
     if (s >= kSlotCount)
-        return;
+        return std::nullopt;
     const CMaskRgn* mask = m_slots[s].get();
     if (mask && mask->HasRegion())
-        window.SetShape(*mask->GetRegion());
-    else
-        window.SetShape(Region::FromRect(Rect{0, 0, 1, 1}));
+        return *mask->GetRegion();
+    return Region::FromRect(Rect{0, 0, 1, 1});
 }
 
 void RegionSlots::FreeRegionSlots() {

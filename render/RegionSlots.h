@@ -1,7 +1,7 @@
 // The 16 region slots a pattern fills from mask images and applies as the window's shape.
-// Building a slot's region is the expensive step and happens once; applying a slot hands the
+// Building a slot's region is the expensive step and happens once; applying a slot gives the
 // window a copy, so a slot can be applied again and again and freeing it leaves the window's
-// shape as it is.
+// shape as it is. The slots compute the shape; the window that shows it applies it.
 #pragma once
 
 #include <array>
@@ -10,13 +10,11 @@
 #include <memory>
 #include <optional>
 
-#include "platform/Types.h"
+#include "ports/Types.h"
 #include "render/Dib.h"
 #include "render/MaskRegion.h"
 
 namespace mascot {
-
-class Window;
 
 // Frame image n as a bitmap, or nothing when there is no such image or it cannot be read.
 using ImageLookup = std::function<std::optional<Dib>(uint16_t n)>;
@@ -39,9 +37,10 @@ public:
     // allocation finds it again.
     uint16_t AllocRegionSlot(uint8_t kind, uint16_t n);
 
-    // Gives `window` slot s's region as its shape, or the single pixel (0, 0)-(1, 1) when the slot
-    // is empty or has no region. A slot number of 16 or more (kNoSlot among them) is ignored.
-    void ApplyRegionSlot(uint16_t s, Window& window) const;
+    // The shape applying slot s gives the window: the slot's region, or the single pixel
+    // (0, 0)-(1, 1) when the slot is empty or has no region. Nothing for a slot number of 16 or
+    // more (kNoSlot among them): such a request leaves the shape as it is.
+    std::optional<Region> RegionToApply(uint16_t s) const;
 
     // Empties every slot.
     void FreeRegionSlots();

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "platform/Dialog.h"
+#include "ports/Dialog.h"
 
 namespace mascot {
 

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "script/Instructions.h"
-#include "script/Random.h"
+#include "data/Random.h"
 #include "script/ScriptReader.h"
 
 namespace mascot {

@@ -10,8 +10,8 @@
 #include <span>
 #include <string_view>
 
-#include "platform/TextRenderer.h"
-#include "platform/Types.h"
+#include "ports/TextRenderer.h"
+#include "ports/Types.h"
 
 namespace mascot {
 

@@ -6,7 +6,7 @@
 #include <span>
 
 #include "data/StringChains.h"
-#include "script/Random.h"
+#include "data/Random.h"
 
 namespace mascot {
 

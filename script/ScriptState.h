@@ -6,8 +6,8 @@
 #include <memory>
 #include <span>
 
-#include "platform/TextRenderer.h"
-#include "platform/Types.h"
+#include "ports/TextRenderer.h"
+#include "ports/Types.h"
 #include "script/Instructions.h"
 
 namespace mascot {

@@ -1,30 +1,66 @@
 #!/bin/sh
 # Checks the include edges between the folders of the tree given as $1 (the repository by
-# default): the core never includes a backend, a tool or a window system's headers; the data,
-# render, script, placement and ui layers never include the application; the desktop backends
-# never include a tool. Prints each forbidden edge as "<file> includes <header>" and fails when
-# there is one.
+# default). The tree is layered, and every include points down:
+#
+#   programs/   the entry points, mascotctl, install files: may include anything below
+#   backends/   one folder per backend: itself, the shared POSIX pieces, the ports and the
+#               core's public face (data/, render/); never another backend, the application or a tool
+#   core        app/ on top of ui/ res/ sound/ script/ placement/ render/, all on data/
+#   ports/      the interfaces the core talks to the platform through: nothing but themselves
+#
+# tools/ may use the core, the ports and the simulated desktop. Window-system headers appear
+# only in backends and programs. Prints each forbidden edge as "<file>:<line> includes <header>"
+# and fails when there is one.
 root=${1:-$(dirname "$0")/..}
 cd "$root" || exit 2
 status=0
 
-# forbid <folders> <pattern of forbidden include lines>
-forbid() {
-    folders=$1
-    pattern=$2
-    for folder in $folders; do
-        [ -d "$folder" ] || continue
-        hits=$(grep -rnE --include='*.h' --include='*.cpp' --include='*.c' "^[[:space:]]*#[[:space:]]*include[[:space:]]*$pattern" "$folder")
-        [ -n "$hits" ] || continue
-        status=1
-        printf '%s\n' "$hits" | sed -E 's/^([^:]+):([0-9]+):[[:space:]]*#[[:space:]]*include[[:space:]]*(.*)$/\1:\2 includes \3/'
-    done
+# report <grep output of include lines>
+report() {
+    [ -n "$1" ] || return 0
+    status=1
+    printf '%s\n' "$1" | sed -E 's/^([^:]+):([0-9]+):[[:space:]]*#[[:space:]]*include[[:space:]]*(.*)$/\1:\2 includes \3/'
 }
 
-core="app data render script placement sound ui res"
-forbid "$core" '"(platform/(linux|win32|sim|posix)/|tools/)'
-forbid "$core" '<(windows\.h|X11/|xcb/|Qt|Q[A-Z]|SDL)'
-forbid "data render script placement ui" '"app/'
-forbid "platform/linux platform/win32" '"tools/'
+includes() {
+    grep -rnE --include='*.h' --include='*.cpp' --include='*.c' "^[[:space:]]*#[[:space:]]*include[[:space:]]*$2" "$1"
+}
+
+# allow <folder> <folders it may include from, as an alternation>: any quoted include of a
+# project folder not in the list is an edge that runs up or sideways.
+project='(app|data|render|script|placement|sound|ui|res|ports|backends|programs|tools)/'
+allow() {
+    [ -d "$1" ] || return 0
+    report "$(includes "$1" "\"$project" | grep -vE "#[[:space:]]*include[[:space:]]*\"($2)/")"
+}
+
+allow ports 'ports'
+allow data 'data|ports'
+allow render 'render|data|ports'
+allow script 'script|data|ports'
+allow placement 'placement|data|ports'
+allow sound 'sound|data|ports'
+allow res 'res|data|ports'
+allow ui 'ui|res|data|ports'
+allow app 'app|ui|res|sound|script|placement|render|data|ports'
+for backend in backends/*/; do
+    [ -d "$backend" ] || continue
+    backend=${backend%/}
+    allow "$backend" "$backend|backends/posix|ports|data|render"
+done
+allow tools 'tools|app|ui|res|sound|script|placement|render|data|ports|backends/sim|backends/posix'
+
+# Below the application, the core computes what a window shows and never drives one: the
+# application hands the picture and the shape to the window.
+for folder in data render script placement sound ui res; do
+    [ -d "$folder" ] || continue
+    report "$(includes "$folder" '"ports/(Window|WindowHandler)\.h"')"
+done
+
+# The core and the ports see no window system, toolkit or sound library.
+for folder in ports app data render script placement sound ui res; do
+    [ -d "$folder" ] || continue
+    report "$(includes "$folder" '<(windows\.h|X11/|xcb/|wayland-|Qt|Q[A-Z]|SDL)')"
+done
 
 exit $status

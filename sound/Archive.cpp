@@ -3,8 +3,8 @@
 #include <string>
 
 #include "data/ByteReader.h"
-#include "platform/FileSystem.h"
-#include "platform/Resources.h"
+#include "ports/FileSystem.h"
+#include "ports/Resources.h"
 
 namespace mascot {
 namespace {

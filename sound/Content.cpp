@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/Clock.h"
-#include "platform/FileSystem.h"
-#include "script/Random.h"
+#include "ports/Clock.h"
+#include "ports/FileSystem.h"
+#include "data/Random.h"
 #include "sound/Archive.h"
 
 namespace mascot {

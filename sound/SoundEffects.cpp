@@ -1,6 +1,6 @@
 #include "sound/SoundEffects.h"
 
-#include "platform/Audio.h"
+#include "ports/Audio.h"
 #include "sound/SoundPlayer.h"
 
 namespace mascot {

@@ -1,6 +1,6 @@
 #include "sound/SoundPlayer.h"
 
-#include "platform/Audio.h"
+#include "ports/Audio.h"
 
 namespace mascot {
 

@@ -1,6 +1,6 @@
 #include "ui/AboutDlg.h"
 
-#include "platform/Ui.h"
+#include "ports/Ui.h"
 #include "res/DialogTemplates.h"
 #include "ui/DialogFramework.h"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/Dialog.h"
+#include "ports/Dialog.h"
 
 namespace mascot {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/Menu.h"
+#include "ports/Menu.h"
 
 namespace mascot {
 

@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "platform/Desktop.h"
-#include "platform/Ui.h"
+#include "ports/Desktop.h"
+#include "ports/Ui.h"
 #include "ui/Texts.h"
 
 namespace mascot {

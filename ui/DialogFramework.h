@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Dialog.h"
+#include "ports/Dialog.h"
 
 namespace mascot {
 

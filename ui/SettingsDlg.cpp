@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/Ui.h"
+#include "ports/Ui.h"
 #include "res/DialogTemplates.h"
 #include "ui/DialogFramework.h"
 

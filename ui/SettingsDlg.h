@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Dialog.h"
+#include "ports/Dialog.h"
 
 namespace mascot {
 

@@ -10,8 +10,8 @@
 #include <optional>
 
 #include "LinuxTestSupport.h"
-#include "platform/linux/LinuxServices.h"
-#include "platform/posix/PosixFileSystem.h"
+#include "backends/linux/LinuxServices.h"
+#include "backends/posix/PosixFileSystem.h"
 #include "support/TempDir.h"
 
 extern const char* g_testExecutable;

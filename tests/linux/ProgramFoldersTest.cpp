@@ -8,9 +8,9 @@
 #include <string>
 
 #include "LinuxTestSupport.h"
-#include "platform/linux/Autostart.h"
-#include "platform/linux/ProgramFolders.h"
-#include "platform/posix/PosixFileSystem.h"
+#include "backends/linux/Autostart.h"
+#include "backends/linux/ProgramFolders.h"
+#include "backends/posix/PosixFileSystem.h"
 #include "support/TempDir.h"
 
 namespace mascot {

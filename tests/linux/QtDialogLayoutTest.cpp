@@ -10,7 +10,7 @@
 
 #include "LinuxTestSupport.h"
 #include "QtDialogSupport.h"
-#include "platform/sim/SimDesktop.h"
+#include "backends/sim/SimDesktop.h"
 #include "res/DialogTemplates.h"
 #include "ui/AboutDlg.h"
 #include "ui/SettingsDlg.h"

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Dialog.h"
-#include "platform/linux/QtDialog.h"
-#include "platform/linux/QtTrackbar.h"
-#include "platform/linux/QtUi.h"
+#include "ports/Dialog.h"
+#include "backends/linux/QtDialog.h"
+#include "backends/linux/QtTrackbar.h"
+#include "backends/linux/QtUi.h"
 
 namespace mascot::test {
 

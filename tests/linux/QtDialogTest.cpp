@@ -9,8 +9,8 @@
 
 #include "LinuxTestSupport.h"
 #include "QtDialogSupport.h"
-#include "platform/sim/SimDesktop.h"
-#include "platform/sim/SimUi.h"
+#include "backends/sim/SimDesktop.h"
+#include "backends/sim/SimUi.h"
 #include "res/DialogTemplates.h"
 #include "ui/SettingsDlg.h"
 

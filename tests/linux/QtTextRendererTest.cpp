@@ -9,8 +9,8 @@
 #include <QImage>
 
 #include "LinuxTestSupport.h"
-#include "platform/linux/QtText.h"
-#include "platform/linux/QtTextRenderer.h"
+#include "backends/linux/QtText.h"
+#include "backends/linux/QtTextRenderer.h"
 #include "render/Surface.h"
 
 namespace mascot {

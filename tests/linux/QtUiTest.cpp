@@ -10,8 +10,8 @@
 
 #include "LinuxTestSupport.h"
 #include "QtDialogSupport.h"
-#include "platform/linux/QtUi.h"
-#include "platform/sim/SimDesktop.h"
+#include "backends/linux/QtUi.h"
+#include "backends/sim/SimDesktop.h"
 #include "res/DialogTemplates.h"
 #include "support/TempDir.h"
 #include "ui/AboutDlg.h"

@@ -9,8 +9,8 @@
 
 #include "LinuxTestSupport.h"
 #include "WaveBuilder.h"
-#include "platform/linux/SdlAudio.h"
-#include "platform/posix/PosixFileSystem.h"
+#include "backends/linux/SdlAudio.h"
+#include "backends/posix/PosixFileSystem.h"
 #include "support/TempDir.h"
 
 namespace mascot {

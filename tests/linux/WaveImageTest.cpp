@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "WaveBuilder.h"
-#include "platform/linux/WaveImage.h"
+#include "backends/linux/WaveImage.h"
 
 namespace mascot {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/ProfileText.h"
+#include "data/ProfileText.h"
 #include "support/MascotSim.h"
 
 namespace mascot {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/sim/SimDesktop.h"
-#include "platform/sim/SimUi.h"
+#include "backends/sim/SimDesktop.h"
+#include "backends/sim/SimUi.h"
 #include "res/DialogTemplates.h"
 #include "ui/AboutDlg.h"
 #include "ui/SettingsDlg.h"

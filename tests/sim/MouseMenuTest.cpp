@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/ProfileText.h"
+#include "data/ProfileText.h"
 #include "support/MascotSim.h"
 #include "support/RecordingHandler.h"
 #include "support/Sjis.h"

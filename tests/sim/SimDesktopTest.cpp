@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/sim/SimDesktop.h"
-#include "platform/sim/SimUi.h"
-#include "platform/sim/SimWindow.h"
+#include "backends/sim/SimDesktop.h"
+#include "backends/sim/SimUi.h"
+#include "backends/sim/SimWindow.h"
 #include "render/Region.h"
 #include "render/Surface.h"
 #include "support/RecordingHandler.h"

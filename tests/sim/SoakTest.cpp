@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/ProfileText.h"
+#include "data/ProfileText.h"
 #include "support/TempDir.h"
 #include "ui/ContextMenu.h"
 

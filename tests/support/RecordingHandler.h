@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Window.h"
-#include "platform/WindowHandler.h"
-#include "platform/sim/SimDesktop.h"
+#include "ports/Window.h"
+#include "ports/WindowHandler.h"
+#include "backends/sim/SimDesktop.h"
 
 namespace mascot::test {
 

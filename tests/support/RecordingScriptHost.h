@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "script/Random.h"
+#include "data/Random.h"
 #include "script/ScriptHost.h"
 
 namespace mascot::test {

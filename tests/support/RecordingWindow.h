@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/Window.h"
+#include "ports/Window.h"
 #include "render/Palette.h"
 #include "render/Region.h"
 #include "render/Surface.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "script/Assembler.h"
-#include "platform/posix/Sjis.h"
+#include "backends/posix/Sjis.h"
 
 namespace mascot::test {
 

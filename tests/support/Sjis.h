@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/posix/Sjis.h"
+#include "backends/posix/Sjis.h"
 
 namespace mascot::test {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "script/Random.h"
+#include "data/Random.h"
 #include "sound/Archive.h"
 #include "sound/Content.h"
 #include "support/TempDir.h"

@@ -7,9 +7,9 @@
 
 #include "app/AppDataLoader.h"
 #include "data/DataLoader.h"
-#include "platform/FileSystem.h"
-#include "platform/Resources.h"
-#include "platform/Ui.h"
+#include "ports/FileSystem.h"
+#include "ports/Resources.h"
+#include "ports/Ui.h"
 #include "support/DataFixtures.h"
 #include "ui/Texts.h"
 

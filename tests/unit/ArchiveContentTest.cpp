@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "platform/posix/PosixFileSystem.h"
-#include "platform/sim/SimClock.h"
-#include "platform/sim/SimResources.h"
-#include "script/Random.h"
+#include "backends/posix/PosixFileSystem.h"
+#include "backends/sim/SimClock.h"
+#include "backends/sim/SimResources.h"
+#include "data/Random.h"
 #include "sound/Archive.h"
 #include "sound/Content.h"
 #include "support/SoundTestSupport.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/posix/PosixFileSystem.h"
-#include "platform/sim/SimClock.h"
-#include "script/Random.h"
+#include "backends/posix/PosixFileSystem.h"
+#include "backends/sim/SimClock.h"
+#include "data/Random.h"
 #include "sound/Content.h"
 #include "support/SoundTestSupport.h"
 

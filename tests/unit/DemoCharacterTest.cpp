@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "data/MascotData.h"
-#include "platform/posix/PosixFileSystem.h"
+#include "backends/posix/PosixFileSystem.h"
 #include "script/ContainerCodeCheck.h"
 #include "script/Interpreter.h"
-#include "script/Random.h"
+#include "data/Random.h"
 #include "support/RecordingScriptHost.h"
 #include "support/Sjis.h"
 

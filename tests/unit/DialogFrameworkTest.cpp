@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
-#include "platform/Desktop.h"
-#include "platform/Window.h"
-#include "platform/sim/SimDesktop.h"
-#include "platform/sim/SimUi.h"
+#include "ports/Desktop.h"
+#include "ports/Window.h"
+#include "backends/sim/SimDesktop.h"
+#include "backends/sim/SimUi.h"
 #include "res/DialogTemplates.h"
 #include "ui/DialogFramework.h"
 #include "ui/SettingsDlg.h"

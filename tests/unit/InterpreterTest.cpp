@@ -5,7 +5,7 @@
 
 #include "data/StringChains.h"
 #include "script/Interpreter.h"
-#include "script/Random.h"
+#include "data/Random.h"
 #include "script/ScriptReader.h"
 #include "support/RecordingScriptHost.h"
 #include "support/ScriptAsm.h"

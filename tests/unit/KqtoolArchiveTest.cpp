@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/posix/PosixFileSystem.h"
-#include "platform/sim/SimClock.h"
-#include "platform/sim/SimResources.h"
+#include "backends/posix/PosixFileSystem.h"
+#include "backends/sim/SimClock.h"
+#include "backends/sim/SimResources.h"
 #include "sound/Archive.h"
 #include "sound/Content.h"
 #include "support/SoundTestSupport.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <tuple>
 
-#include "platform/posix/PosixFileSystem.h"
+#include "backends/posix/PosixFileSystem.h"
 #include "support/TempDir.h"
 
 namespace mascot {

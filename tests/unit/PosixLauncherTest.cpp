@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/posix/PosixLauncher.h"
+#include "backends/posix/PosixLauncher.h"
 #include "support/TempDir.h"
 
 namespace mascot {

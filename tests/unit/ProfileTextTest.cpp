@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/ProfileText.h"
+#include "data/ProfileText.h"
 
 namespace mascot {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "script/Random.h"
+#include "data/Random.h"
 
 namespace mascot {
 namespace {

@@ -5,7 +5,6 @@
 #include "render/RegionSlots.h"
 #include "support/DibBuilder.h"
 #include "support/ImageCompare.h"
-#include "support/RecordingWindow.h"
 
 namespace mascot {
 namespace {
@@ -32,7 +31,6 @@ protected:
         const auto image = m_images.find(n);
         return image == m_images.end() ? std::nullopt : ParseDib(image->second).ToOptional();
     }};
-    test::RecordingWindow m_window;
 };
 
 TEST_F(RegionSlotsTest, SlotsHoldTheRegionsOfTheirMasks) {
@@ -102,10 +100,9 @@ TEST_F(RegionSlotsTest, ApplyingGivesTheWindowTheSlotsRegionOrOnePixel) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.slot);
-        m_window.shapes.clear();
-        m_slots.ApplyRegionSlot(c.slot, m_window);
-        ASSERT_EQ(m_window.shapes.size(), 1u);
-        EXPECT_EQ(m_window.shapes[0], c.shape);
+        const std::optional<Region> shape = m_slots.RegionToApply(c.slot);
+        ASSERT_TRUE(shape);
+        EXPECT_EQ(*shape, c.shape);
     }
 }
 
@@ -113,20 +110,19 @@ TEST_F(RegionSlotsTest, SlotNumbersOfSixteenAndMoreAreIgnored) {
     m_slots.AllocRegionSlot(kBuild, 0);
     for (uint16_t slot : {uint16_t{16}, uint16_t{17}, uint16_t{255}, RegionSlots::kNoSlot}) {
         SCOPED_TRACE(slot);
-        m_slots.ApplyRegionSlot(slot, m_window);
-        EXPECT_TRUE(m_window.shapes.empty());
+        EXPECT_FALSE(m_slots.RegionToApply(slot));
         EXPECT_EQ(m_slots.Slot(slot), nullptr);
     }
 }
 
-TEST_F(RegionSlotsTest, TheWindowKeepsTheShapeAppliedLastAfterTheSlotsAreFreed) {
+TEST_F(RegionSlotsTest, AnAppliedShapeOutlivesItsSlot) {
     for (uint16_t image : {2, 2, 2, 0})
         m_slots.AllocRegionSlot(kBuild, image);
-    m_slots.ApplyRegionSlot(3, m_window);
+    const std::optional<Region> applied = m_slots.RegionToApply(3);
     m_slots.FreeRegionSlots();
     EXPECT_EQ(m_slots.Slot(3), nullptr);
-    ASSERT_EQ(m_window.shapes.size(), 1u);
-    EXPECT_EQ(m_window.shapes.back(), test::RegionOfPixels(64, 112, Outline));
+    ASSERT_TRUE(applied);
+    EXPECT_EQ(*applied, test::RegionOfPixels(64, 112, Outline));
 }
 
 }  // namespace

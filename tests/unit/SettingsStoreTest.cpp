@@ -2,9 +2,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "app/ProfileText.h"
+#include "data/ProfileText.h"
 #include "app/SettingsStore.h"
-#include "platform/posix/PosixFileSystem.h"
+#include "backends/posix/PosixFileSystem.h"
 #include "support/TempDir.h"
 
 namespace mascot {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "platform/posix/PosixFileSystem.h"
-#include "platform/sim/SimAudio.h"
-#include "platform/sim/SimClock.h"
-#include "platform/sim/SimResources.h"
+#include "backends/posix/PosixFileSystem.h"
+#include "backends/sim/SimAudio.h"
+#include "backends/sim/SimClock.h"
+#include "backends/sim/SimResources.h"
 #include "support/SoundTestSupport.h"
 
 namespace mascot {

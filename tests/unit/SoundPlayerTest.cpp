@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/posix/PosixFileSystem.h"
-#include "platform/sim/SimAudio.h"
-#include "platform/sim/SimClock.h"
+#include "backends/posix/PosixFileSystem.h"
+#include "backends/sim/SimAudio.h"
+#include "backends/sim/SimClock.h"
 #include "sound/SoundEffects.h"
 #include "sound/SoundPlayer.h"
 #include "support/SoundTestSupport.h"

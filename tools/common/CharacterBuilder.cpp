@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "data/DibWriter.h"
-#include "platform/posix/Sjis.h"
+#include "backends/posix/Sjis.h"
 #include "script/Assembler.h"
 #include "tools/common/BinaryFile.h"
 #include "tools/common/Bmp.h"

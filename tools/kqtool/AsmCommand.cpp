@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/posix/Sjis.h"
+#include "backends/posix/Sjis.h"
 #include "script/Assembler.h"
 #include "script/CodeCheck.h"
 #include "tools/common/BinaryFile.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "data/MascotData.h"
-#include "platform/posix/Sjis.h"
+#include "backends/posix/Sjis.h"
 #include "script/Assembler.h"
 #include "script/ContainerCodeCheck.h"
 #include "script/Disassembler.h"

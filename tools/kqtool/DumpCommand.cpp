@@ -5,7 +5,7 @@
 
 #include "data/ContainerLayout.h"
 #include "data/MascotData.h"
-#include "platform/posix/Sjis.h"
+#include "backends/posix/Sjis.h"
 #include "tools/common/BinaryFile.h"
 #include "tools/kqtool/Command.h"
 #include "tools/kqtool/Options.h"

@@ -9,8 +9,8 @@
 
 #include "app/MainFrame.h"
 #include "app/MascotApp.h"
-#include "platform/sim/SimPlatform.h"
-#include "platform/sim/SimWindow.h"
+#include "backends/sim/SimPlatform.h"
+#include "backends/sim/SimWindow.h"
 #include "tools/common/BinaryFile.h"
 #include "tools/common/IconWriter.h"
 #include "tools/common/Png.h"

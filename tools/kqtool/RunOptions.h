@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Types.h"
+#include "ports/Types.h"
 #include "tools/common/ToolResult.h"
 
 namespace mascot::kqtool {

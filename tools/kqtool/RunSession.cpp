@@ -6,8 +6,8 @@
 #include "app/MainFrame.h"
 #include "app/MascotTrace.h"
 #include "app/SettingsStore.h"
-#include "platform/posix/Sjis.h"
-#include "platform/sim/SimWindow.h"
+#include "backends/posix/Sjis.h"
+#include "backends/sim/SimWindow.h"
 #include "tools/common/Png.h"
 #include "tools/kqtool/RunTrace.h"
 

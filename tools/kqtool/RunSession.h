@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/MascotApp.h"
-#include "platform/sim/SimPlatform.h"
+#include "backends/sim/SimPlatform.h"
 #include "tools/common/ToolResult.h"
 #include "tools/kqtool/RunOptions.h"
 

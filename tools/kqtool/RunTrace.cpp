@@ -4,7 +4,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/Dialog.h"
+#include "ports/Dialog.h"
 #include "tools/common/Json.h"
 
 namespace mascot::kqtool {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "app/MascotTrace.h"
-#include "platform/Menu.h"
-#include "platform/sim/SimLog.h"
+#include "ports/Menu.h"
+#include "backends/sim/SimLog.h"
 
 namespace mascot::kqtool {
 

@@ -1,2 +1,2 @@
-#include "platform/linux/XcbWindow.h"
+#include "backends/linux/XcbWindow.h"
 #include "app/MainFrame.h"

@@ -1,0 +1,101 @@
+// The composition root of the X11 desktop program: one character's mascot on the current
+// display. Every port is wired here once.
+#include <xcb/xcb.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/MascotApp.h"
+#include "ports/Platform.h"
+#include "backends/linux/EmbeddedResources.h"
+#include "backends/linux/LinuxServices.h"
+#include "backends/linux/ProgramFolders.h"
+#include "backends/linux/QtEventLoop.h"
+#include "backends/linux/QtTextRenderer.h"
+#include "backends/linux/QtUi.h"
+#include "backends/linux/SdlAudio.h"
+#include "backends/linux/X11Desktop.h"
+#include "backends/linux/X11Display.h"
+#include "programs/linux/CommandLine.h"
+#include "backends/linux/xcb/XcbClient.h"
+#include "backends/posix/PosixFileSystem.h"
+#include "backends/posix/PosixLauncher.h"
+
+namespace {
+
+std::string BaseName(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+xcb_window_t RootOf(xcb_connection_t* conn, int screen) {
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(conn));
+    for (int i = 0; i < screen && it.rem > 1; ++i)
+        xcb_screen_next(&it);
+    return it.data->root;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string name = BaseName(argc > 0 ? argv[0] : "mascot");
+    // Installed, the program directory is a per-user folder (see ProgramFolders.h).
+    const std::string executable = mascot::LinuxProgramInfo().ExecutablePath();
+    const mascot::ProgramFolders folders = mascot::ResolveProgramFolders(executable, MASCOT_INSTALLED_DATA);
+    mascot::PosixFileSystem posixFiles;
+    mascot::ProgramFileSystem files(posixFiles, folders);
+    const mascot::ProgramIdentity identity{name, MASCOT_CHARACTER_TAG, MASCOT_VERSION, executable,
+                                           folders.programDir};
+    if (auto code = mascot::HandleCommandLine(argc, argv, identity, files))
+        return *code;
+    const mascot::DisplayCheck display = mascot::CheckX11Display(name);
+    if (!display.message.empty())
+        std::fprintf(stderr, "%s\n", display.message.c_str());
+    if (!display.usable)
+        return 1;
+    // X11 only (also under Wayland, through XWayland), and coordinates in device pixels, as
+    // the other windows' rectangles are.
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+
+    QApplication app(argc, argv);
+    // Closing a dialog while the mascot is hidden must not end the program; the loop ends only
+    // when the mascot's window is destroyed.
+    QApplication::setQuitOnLastWindowClosed(false);
+    auto* x11 = app.nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection()) {
+        std::fprintf(stderr, "%s: needs an X11 display\n", name.c_str());
+        return 1;
+    }
+    mascot::XcbClient xcb(x11->connection(), RootOf(x11->connection(), display.screen));
+    mascot::QtEventLoop loop(xcb);
+    mascot::X11Desktop desktop(xcb, loop);
+    mascot::EmbeddedResources resources(mascot::ProgramBlobs());
+    mascot::PosixLauncher launcher;
+    mascot::FolderProgramInfo program(folders.programPath);
+    mascot::LinuxClock clock;
+    // The settings file is named after the executable, not after the program directory.
+    mascot::XdgProfileFile profile(files, executable);
+    // Sounds played by name are the files in the program directory, or the installed ones.
+    mascot::SdlAudio audio(files, folders.programDir);
+    mascot::QtTextRenderer text;
+    mascot::QtUi ui;
+    mascot::Platform ports{desktop,  loop,      ui,      audio, text,   clock,
+                           launcher, resources, profile, files, program};
+
+    mascot::AppConfig config;
+    config.characterTag = MASCOT_CHARACTER_TAG;
+    config.archiveMode = MASCOT_ARCHIVE_MODE;
+    mascot::CMascotApp mascotApp(ports, config);
+    const int status = mascotApp.Run();
+    // The application itself says nothing about a failed save; a terminal user should still
+    // learn that the choices of this session are gone.
+    if (!mascotApp.SettingsSaved())
+        std::fprintf(stderr, "%s: the settings could not be saved in %s\n", name.c_str(),
+                     mascotApp.Settings().Path().value_or("(no program directory)").c_str());
+    return status;
+}

@@ -1,0 +1,1 @@
+#include "backends/linux/X11Desktop.h"
