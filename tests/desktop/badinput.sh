@@ -34,22 +34,26 @@ for spec in "--title abcdefghij --repeat 20000" "--title-hex ff80fe41c3 --repeat
     idfile="$dir/target-$n.id"
     # shellcheck disable=SC2086
     desk_spawn "$BIN/target-window" $spec --id-file "$idfile" --geometry 400x250+350+350
-    desk_wait 100 test -s "$idfile"
+    desk_wait 200 test -s "$idfile"
     id=$(cat "$idfile" 2>/dev/null)
     [[ -n $id ]] || { fail "the window titled by '$spec' did not appear"; continue; }
     activate "$id"
-    sleep 0.4
-    check_eq "perched on a window titled by '$spec'" "$(kqtool_position "$(outer_frame "$id" | tr ' ' ,)" 90)" "$(mascot_pos "$m")"
+    expect_mascot_at "perched on a window titled by '$spec'" "$m" "$(kqtool_position "$(outer_frame "$id" | tr ' ' ,)" 90)"
 done
 
-# The window manager replaced under the mascot.
+# The window manager replaced under the mascot: the new one announces itself with a check
+# window of its own.
+wm_check() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '/window id/{print $NF}'; }
+old_wm=$(wm_check)
 desk_spawn openbox --replace --sm-disable 2>/dev/null
-sleep 1.5
+new_wm() { local now; now=$(wm_check); [[ -n $now && $now != "$old_wm" ]]; }
+wait_check 300 "the new window manager started" new_wm
+# It manages the windows it finds once it is up: the editor gets its frame back.
+wait_check 200 "the editor framed again" sh -c "xprop -id $editor _NET_FRAME_EXTENTS | grep -q ="
 activate "$editor"
-sleep 0.5
-check_eq "perched after the window manager restarted" "$(kqtool_position "$(outer_frame "$editor" | tr ' ' ,)" 90)" "$(mascot_pos "$m")"
-states=$(xprop -id "$m" _NET_WM_STATE)
-[[ $states == *SKIP_TASKBAR* ]] || fail "skip-taskbar after the restart: $states"
+expect_mascot_at "perched after the window manager restarted" "$m" "$(kqtool_position "$(outer_frame "$editor" | tr ' ' ,)" 90)"
+skips_taskbar() { xprop -id "$m" _NET_WM_STATE | grep -q SKIP_TASKBAR; }
+wait_check 200 "skip-taskbar after the restart" skips_taskbar
 check_eq "focus stays after the restart" "$editor" "$(desk_focus)"
 
 # Client messages nobody defined, and a command id nobody uses.

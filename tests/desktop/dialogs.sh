@@ -14,7 +14,7 @@ mascot_pos "$m" >/dev/null
 
 open_settings() {
     "$BIN/mascotctl" command 32800 >/dev/null
-    wait_dialog "$m" shown 100
+    wait_dialog "$m" shown 200
     program_dialog "$m"
 }
 
@@ -23,11 +23,10 @@ dialog=$(open_settings)
 desk_screenshot "$SHOTS/dialogs-settings.png"
 if [[ -n $dialog ]]; then
     wmctrl -i -c "$dialog"
-    wait_dialog "$m" gone 50 || fail "the settings dialog did not close from its title bar"
+    wait_dialog "$m" gone 200 || fail "the settings dialog did not close from its title bar"
 fi
-sleep 0.5
+wait_check 200 "shown after the dialog closed" desk_is_viewable "$m"
 check "running after the dialog closed" kill -0 "$MASCOT_PID"
-check "shown after the dialog closed" desk_is_viewable "$m"
 
 dialog=$(open_settings)
 [[ -n $dialog ]] || fail "the settings dialog did not open a second time"

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The mascot never takes the focus: the active window and the input focus stay on the target
-# through the first show, a click, a double click, a drag and the menu.
+# through the first show, a click, a double click, a drag and the menu. Each input is seen to
+# have arrived (the click hops with other shapes, the drag moves the mascot, the menu shows), so
+# a mascot that ignored the mouse would not pass.
 source "$(dirname "$0")/test-lib.sh"
 desk_start || exit 1
 
 editor=$(start_target Editor --geometry 412x300+300+300)
 activate "$editor"
-dir=$(mascot_dir "$PROGRAM")
+dir=$(mascot_dir "$PROGRAM" '[Mascot-DEMO]\nPattern=1\n')
 start_mascot "$dir" "$PROGRAM"
 m=$(mascot_id)
 
@@ -22,24 +24,29 @@ press_point() {
 }
 read -r px py < <(press_point)
 expect_focus "first show"
-xdotool mousemove "$px" "$py" click 1
-sleep 0.5
+
+expect_shape_change "$m" "click" xdotool mousemove "$px" "$py" click 1
 expect_focus "click"
+
 read -r px py < <(press_point)
-xdotool mousemove "$px" "$py" click --repeat 2 --delay 80 1
-sleep 0.5
+expect_shape_change "$m" "double click" xdotool mousemove "$px" "$py" click --repeat 2 --delay 80 1
 expect_focus "double click"
+
 read -r px py < <(press_point)
+before=$(mascot_now "$m")
 xdotool mousemove "$px" "$py" mousedown 1
 for _ in 1 2 3 4; do xdotool mousemove_relative -- -20 0; sleep 0.05; done
 xdotool mouseup 1
-sleep 0.5
+moved() { [[ $(mascot_now "$m") != "$before" && $(mascot_now "$m") != hidden ]]; }
+wait_check 200 "the drag moved the mascot (from $before)" moved
 expect_focus "drag"
+
 read -r px py < <(press_point)
 xdotool mousemove "$px" "$py" click 3
-sleep 0.5
+menu=$(wait_popup "$m")
+[[ -n $menu ]] || fail "the menu did not open"
 desk_screenshot "$SHOTS/focus-menu.png"
 expect_focus "menu open"
 xdotool key Escape
-sleep 0.3
+wait_check 200 "the menu closed on Escape" wait_dialog "$m" gone 1
 expect_focus "menu closed"

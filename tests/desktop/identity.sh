@@ -8,14 +8,24 @@ desk_start || exit 1
 editor=$(start_target Editor --geometry 412x300+300+300)
 top=$(start_target Top --geometry 400x200+700+0)
 activate "$editor"
-sleep 0.5
-panel() { import -window root -crop 1280x32+0+768 "$1" 2>/dev/null; }
+# The task list once tint2 has drawn both windows' buttons: two grabs in a row alike.
+panel() {
+    local last
+    for ((t = 0; t < 50; t++)); do
+        import -window root -crop 1280x32+0+768 "$1" 2>/dev/null
+        [[ -n ${last:-} && $(compare -metric AE "$last" "$1" null: 2>&1) == 0 ]] && break
+        last=$1.last.png
+        cp "$1" "$last"
+        sleep 0.2
+    done
+    rm -f "$1.last.png"
+}
 panel "$SHOTS/identity-panel-before.png"
 
 dir=$(mascot_dir "$PROGRAM")
 start_mascot "$dir" "$PROGRAM"
 m=$(mascot_id)
-check_eq "first show" "571 183" "$(mascot_pos "$m")"
+expect_mascot_at "first show" "$m" "571 183"
 
 check_states() {
     local states
@@ -34,12 +44,11 @@ check_states "first show"
 # A window at the top of the screen hides the mascot; the editor shows it again.
 for i in $(seq 20); do
     activate "$top"
-    desk_wait 20 sh -c "! xwininfo -id $m | grep -q IsViewable" || fail "cycle $i: not hidden"
+    desk_wait 200 desk_is_hidden "$m" || fail "cycle $i: not hidden"
     activate "$editor"
-    desk_wait 20 sh -c "xwininfo -id $m | grep -q IsViewable" || fail "cycle $i: not shown"
+    desk_wait 200 desk_is_viewable "$m" || fail "cycle $i: not shown"
 done
 check_states "after 20 hide/show cycles"
-sleep 0.3
 desk_screenshot "$SHOTS/identity-shown.png"
 panel "$SHOTS/identity-panel-after.png"
 # The task list shows the same buttons as before the mascot started.

@@ -13,20 +13,14 @@ m=$(mascot_id)
 read -r x y < <(mascot_pos "$m")
 # xwd is quick enough to catch a 200 ms animation; the PNG is made afterwards.
 grab() { xwd -silent -id "$m" >"$1.xwd" && convert "$1.xwd" "$1" && rm -f "$1.xwd"; }
-differs() { [[ $(compare -metric AE "$1" "$2" null: 2>&1) != 0 ]]; }
 
-# Click: some grab in the next moments shows another picture (the hop).
+# Click: the click handler hops, through shapes the resting pose never takes; the hop is over
+# when the resting shape is back.
 grab "$SHOTS/input-before-click.png"
-xdotool mousemove $((x + 56)) $((y + 70)) click 1 &
-for i in 1 2 3 4; do xwd -silent -id "$m" >"$SHOTS/input-after-click-$i.xwd"; done
-wait $!
-changed=no
-for i in 1 2 3 4; do
-    convert "$SHOTS/input-after-click-$i.xwd" "$SHOTS/input-after-click-$i.png" && rm -f "$SHOTS/input-after-click-$i.xwd"
-    if differs "$SHOTS/input-before-click.png" "$SHOTS/input-after-click-$i.png"; then changed=yes; fi
-done
-check_eq "the click changed the picture" yes "$changed"
-sleep 1
+resting_shape=$("$BIN/shape-rects" "$m" | md5sum)
+rests() { [[ $("$BIN/shape-rects" "$m" | md5sum) == "$resting_shape" ]]; }
+expect_shape_change "$m" "the click ran the handler" xdotool mousemove $((x + 56)) $((y + 70)) click 1
+wait_check 200 "the hop ended" rests
 
 # Drag +150 px: (150 * 100) / (414 - 112) = 49 points of position. A one-pixel move starts
 # the drag (the move loop counts from there), as a hand's first move does.
@@ -39,11 +33,11 @@ xdotool mouseup 1
 read -r x y < <(mascot_pos "$m")
 desk_screenshot "$SHOTS/input-dragged.png"
 # The drag ends with a hide and a show at once; the window manager must not forget the states.
-check "off the taskbar after the drag" sh -c "xprop -id $m _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR"
+wait_check 200 "off the taskbar after the drag" sh -c "xprop -id $m _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR"
 
 # The menu, at a point whose menu leaves the eyes uncovered; the blink goes on meanwhile.
 xdotool mousemove $((x + 30)) $((y + 110)) click 3
-sleep 0.4
+[[ -n $(wait_popup "$m") ]] || fail "the menu did not open"
 desk_screenshot "$SHOTS/input-menu.png"
 # A blink lasts 150 ms every 4 to 9 s: raw grabs in a tight loop catch it where converted
 # pictures, a fraction of a second apart on a loaded machine, may miss it.
@@ -59,10 +53,10 @@ grab "$SHOTS/input-menu-grab.png"
 check_eq "timers fire while the menu is open" yes "$animated"
 # Down to "pattern choice", into it, past the random choice to the second pattern.
 xdotool key Down Down Right
-sleep 0.3
+wait_check 200 "the pattern submenu opened" sh -c "[ \$(xdotool search --onlyvisible --pid $MASCOT_PID | grep -vxc $m) -ge 2 ]"
 desk_screenshot "$SHOTS/input-submenu.png"
 xdotool key Down Down Return
-sleep 0.5
+wait_check 200 "the menu closed after the choice" wait_dialog "$m" gone 1
 
 "$BIN/mascotctl" close >/dev/null
 wait_exit "$MASCOT_PID"

@@ -40,7 +40,7 @@ mascot_pos "$m" >/dev/null
 sleep 0.5
 check "no device is opened before the first sound" test ! -e "$heard"
 click_mascot
-check "the click opened the device" desk_wait 50 test -s "$heard"
+check "the click opened the device" desk_wait 200 test -s "$heard"
 # The device closes once the sound has ended; the file stops growing then.
 last=-1
 for ((t = 0; t < 50; t++)); do

@@ -90,8 +90,62 @@ wait_exit() {
     EXIT_STATUS=$?
 }
 
+# Fails with $2 unless the command after it succeeds within $1 tenths of a second.
+wait_check() {
+    local tenths=$1 what=$2
+    shift 2
+    desk_wait "$tenths" "$@" || fail "$what"
+}
+
+desk_is_hidden() {
+    ! desk_is_viewable "$1"
+}
+
+# Waits for the mascot $2 to be hidden; fails with $1 when it is still shown after 20 s.
 check_hidden() {
-    if desk_is_viewable "$2"; then fail "$1: the mascot is shown"; fi
+    desk_wait 200 desk_is_hidden "$2" || fail "$1: the mascot is shown"
+}
+
+# Where the mascot $1 is now: "x y", or "hidden".
+mascot_now() {
+    if desk_is_viewable "$1"; then desk_geometry "$1" | awk '{print $1, $2}'; else echo hidden; fi
+}
+
+# Waits up to 20 s for the mascot $2 to be at "x y" $3 (or "hidden"); fails with $1 and what it
+# saw last otherwise. A tracking pass comes ten times a second, but a loaded machine delays it
+# and the window manager's move.
+expect_mascot_at() {
+    local what=$1 id=$2 want=$3 now
+    for ((t = 0; t < 200; t++)); do
+        now=$(mascot_now "$id")
+        [[ $now == "$want" ]] && return 0
+        sleep 0.1
+    done
+    fail "$what: expected '$want', saw '$now'"
+}
+
+# Runs the command after $1 (a mascot id) and $2 (what it is) and waits up to 20 s for the
+# mascot's shape to change: the evidence that an input reached the character (the test
+# character's click handler hops with other shapes, its blink keeps the shape).
+expect_shape_change() {
+    local id=$1 what=$2 line watch
+    shift 2
+    exec {watch}< <("$BIN/shape-rects" --watch "$id" 20)
+    if ! read -r -t 20 -u "$watch" line || [[ $line != ready ]]; then
+        exec {watch}<&-
+        fail "$what: cannot watch the shape"
+        return
+    fi
+    "$@"
+    read -r -t 25 -u "$watch" line
+    exec {watch}<&-
+    [[ $line == changed ]] || fail "$what: the shape did not change"
+}
+
+# Waits up to 20 s for the mascot $1's popup menu (or another window of its process) to be
+# shown; prints its id, nothing when none came.
+wait_popup() {
+    wait_dialog "$1" shown 200 && program_dialog "$1"
 }
 
 # Starts a target window titled TITLE (more options after it) and waits for it; prints its id.
@@ -99,7 +153,7 @@ start_target() {
     local title=$1
     shift
     desk_spawn "$BIN/target-window" --title "$title" "$@" >/dev/null
-    desk_wait 50 sh -c "[ -n \"\$(xdotool search --name '^$title\$')\" ]"
+    desk_wait 300 sh -c "[ -n \"\$(xdotool search --name '^$title\$')\" ]"
     local id
     id=$(desk_find_title "$title" | head -n1)
     [[ -n $id ]] || { fail "the target window '$title' did not appear"; exit 1; }
@@ -110,12 +164,12 @@ start_target() {
 # away, or none at all): bounded here, the wait below decides.
 activate() {
     timeout 5 xdotool windowactivate --sync "$1" >/dev/null 2>&1 || wmctrl -i -a "$1"
-    desk_wait 20 sh -c "[ \"\$(printf '%d' \$(xprop -root _NET_ACTIVE_WINDOW | awk '{print \$NF}'))\" = \"$1\" ]"
+    desk_wait 200 sh -c "[ \"\$(printf '%d' \$(xprop -root _NET_ACTIVE_WINDOW | awk '{print \$NF}'))\" = \"$1\" ]"
 }
 
 # The mascot's window id (the first when there are several).
 mascot_id() {
-    desk_wait 50 sh -c '[ -n "$(xdotool search --classname "^zupo-mascot$")" ]'
+    desk_wait 300 sh -c '[ -n "$(xdotool search --classname "^zupo-mascot$")" ]'
     local id
     id=$(desk_mascot_ids | head -n1)
     [[ -n $id ]] || { fail "no mascot window appeared"; exit 1; }
@@ -125,7 +179,7 @@ mascot_id() {
 # "x y" of a mascot window once it is shown and has stopped moving.
 mascot_pos() {
     local id=$1 last="" now
-    if ! desk_wait 30 desk_is_viewable "$id"; then
+    if ! desk_wait 200 desk_is_viewable "$id"; then
         echo hidden
         return
     fi

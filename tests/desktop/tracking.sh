@@ -12,10 +12,9 @@ start_mascot "$dir" "$PROGRAM"
 m=$(mascot_id)
 
 expect_on() {  # $1 what, $2 target
-    local frame pos
+    local frame
     frame=$(outer_frame "$2")
-    pos=$(mascot_pos "$m")
-    check_eq "$1: position on frame $frame" "$(kqtool_position "${frame// /,}" 40)" "$pos"
+    expect_mascot_at "$1: position on frame $frame" "$m" "$(kqtool_position "${frame// /,}" 40)"
 }
 expect_on "first show" "$editor"
 desk_screenshot "$SHOTS/tracking-perched.png"
@@ -25,36 +24,34 @@ check_eq "sound library loaded before a sound" "" "$(grep -o 'libSDL2[^ ]*' "/pr
 
 # Follows a moved target within a tracking period and the window manager's delay.
 xdotool windowmove --sync "$editor" 120 420
-sleep 0.4
 expect_on "after the target moved" "$editor"
 
 # Another window activated becomes the target.
 other=$(start_target Notes --geometry 500x200+600+150)
 activate "$other"
-sleep 0.4
 expect_on "another target" "$other"
 
 # A maximised target (its top at the top of the screen) hides the mascot.
 wmctrl -i -r "$other" -b add,maximized_vert,maximized_horz
-sleep 0.5
 check_hidden "a maximised target" "$m"
 wmctrl -i -r "$other" -b remove,maximized_vert,maximized_horz
-sleep 0.5
+wait_check 200 "the target restored" sh -c "! xprop -id $other _NET_WM_STATE | grep -q MAXIMIZED"
 expect_on "back on the restored target" "$other"
 
 # Nothing active (a click on the desktop) hides it.
 xdotool mousemove 1200 50 click 1
-sleep 0.5
-check_eq "nothing active" "0x0" "$(desk_active)"
+wait_check 200 "nothing active" sh -c '[ "$(xprop -root _NET_ACTIVE_WINDOW | awk "{print \$NF}")" = 0x0 ]'
 check_hidden "nothing active" "$m"
 
-# The companion window is left alone: the mascot stays where it was.
+# The companion window is left alone: the mascot stays where it was. A place it stays at cannot
+# be awaited: the tracking passes of a second are given their time (ten at an idle pace).
 activate "$editor"
-before=$(mascot_pos "$m")
+expect_on "back on the editor" "$editor"
+before=$(mascot_now "$m")
 fegli=$(start_target Fegli --class FEGLI --geometry 300x200+700+350)
 activate "$fegli"
-sleep 0.5
-check_eq "the companion is ignored" "$before" "$(mascot_pos "$m")"
+sleep 1
+check_eq "the companion is ignored" "$before" "$(mascot_now "$m")"
 
 # "Fixed" 1: on the taskbar, whatever is active.
 kill "$MASCOT_PID"

@@ -40,7 +40,7 @@ while [[ -e /tmp/.X11-unix/X$display || -e /tmp/.X$display-lock ]]; do display=$
 Xvfb ":$display" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 export DISPLAY=:$display WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X$display ]] && break; sleep 0.1; done
+for _ in $(seq 300); do [[ -e /tmp/.X11-unix/X$display ]] && break; sleep 0.1; done
 
 wineboot -i >/dev/null 2>&1
 # Every program on one virtual desktop whose shell shows a taskbar (class Shell_TrayWnd).
@@ -92,7 +92,7 @@ probe move "$notepad" 300 260
 np=$(windows_of Notepad | awk '{ print $3 "," $4 "," $5 "," $6; exit }')
 want=$(expected "$np" "$taskbar")
 followed() { read -r _ _ ml mt _ < <(windows_of ZupoMascot); [[ "$ml $mt" == "$want" ]]; }
-wait_for 5 followed && pass "followed notepad to $np" || fail "after notepad moved to $np: at $ml,$mt, kqtool says $want"
+wait_for 20 followed && pass "followed notepad to $np" || fail "after notepad moved to $np: at $ml,$mt, kqtool says $want"
 
 # --- The re-track message answers 0.
 [[ $(probe track "$mascot") == 0 ]] && pass "re-track answered 0" || fail "re-track"
@@ -101,19 +101,24 @@ wait_for 5 followed && pass "followed notepad to $np" || fail "after notepad mov
 read -r x0 y0 x1 y1 < <(head -n 1 <<<"$region")
 read -r _ _ ml mt _ < <(windows_of ZupoMascot)
 probe rclick $((ml + (x0 + x1) / 2)) $((mt + (y0 + y1) / 2))
-sleep 1
-[[ $(probe foreground) == "$mascot" ]] && pass "the mascot is the foreground while its menu is open" ||
+# Wine opens the menu some moments after the click, later still on a loaded machine.
+menu_open() { probe menus >/dev/null; }
+wait_for 30 menu_open && pass "the menu opened" || fail "no menu opened"
+mascot_foreground() { [[ $(probe foreground) == "$mascot" ]]; }
+wait_for 10 mascot_foreground && pass "the mascot is the foreground while its menu is open" ||
     fail "foreground with the menu open: $(probe foreground), mascot $mascot"
 # 設定(&S)... and ランダム選択, as the wide menu functions received them.
-grep -q 'L"\\8a2d\\5b9a(&S)..."' "$work/mascot.log" && grep -q 'L"\\30e9\\30f3\\30c0\\30e0\\9078\\629e"' "$work/mascot.log" &&
-    pass "menu texts in Japanese" || fail "menu texts: $(grep -m 3 InsertMenuW "$work/mascot.log")"
+japanese_texts() {
+    grep -q 'L"\\8a2d\\5b9a(&S)..."' "$work/mascot.log" && grep -q 'L"\\30e9\\30f3\\30c0\\30e0\\9078\\629e"' "$work/mascot.log"
+}
+wait_for 10 japanese_texts && pass "menu texts in Japanese" || fail "menu texts: $(grep -m 3 InsertMenuW "$work/mascot.log")"
 probe key 0x1B
 back() { [[ $(probe foreground) == "$notepad" ]]; }
-wait_for 5 back && pass "the foreground went back to notepad" || fail "foreground after the menu: $(probe foreground)"
+wait_for 20 back && pass "the foreground went back to notepad" || fail "foreground after the menu: $(probe foreground)"
 
 # --- Closed, it saves; with "Fixed" 1 it sits on the taskbar.
 probe close "$mascot"
-wait_for 10 no_mascots || fail "the mascot did not close"
+wait_for 30 no_mascots || fail "the mascot did not close"
 grep -q '^\[Mascot-' "$app/savedata.dat" && pass "settings saved on close" || fail "savedata.dat: $(cat "$app/savedata.dat" 2>&1)"
 sed -i 's/^Fixed=.*/Fixed=1/' "$app/savedata.dat"
 start mascot.exe
@@ -127,7 +132,7 @@ start "$other"
 wait_for 30 visible_mascots 2 || fail "the second mascot did not show"
 rm -f "$app/savedata.dat"
 probe command "$mascot" 32802
-wait_for 10 no_mascots && pass "close-all closed both" || fail "close-all left $(windows_of ZupoMascot | wc -l)"
+wait_for 30 no_mascots && pass "close-all closed both" || fail "close-all left $(windows_of ZupoMascot | wc -l)"
 sections=$(grep -c '^\[Mascot-' "$app/savedata.dat" 2>/dev/null || true)
 [[ $sections == 2 ]] && pass "both saved their settings" || fail "savedata.dat after close-all: $(cat "$app/savedata.dat" 2>&1)"
 
