@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/ByteReader.h"
+#include "data/ByteWriter.h"
 #include "data/ContainerLayout.h"
 #include "data/Crc16Bits.h"
 #include "data/StringChains.h"
@@ -12,16 +13,6 @@ namespace mascot {
 using namespace layout;
 
 namespace {
-
-void AppendU16(std::vector<uint8_t>& out, uint16_t value) {
-    out.push_back(static_cast<uint8_t>(value));
-    out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void AppendU32(std::vector<uint8_t>& out, uint32_t value) {
-    AppendU16(out, static_cast<uint16_t>(value));
-    AppendU16(out, static_cast<uint16_t>(value >> 16));
-}
 
 void AppendField(std::vector<uint8_t>& out, std::string_view text, size_t size) {
     const size_t used = std::min(text.size(), size);
@@ -33,10 +24,11 @@ void AppendField(std::vector<uint8_t>& out, std::string_view text, size_t size) 
 void AppendFileHeader(std::vector<uint8_t>& out, std::span<const uint8_t> dib) {
     const uint16_t bitCount = dib.size() >= kDibBitCount + 2 ? LoadU16(dib.data() + kDibBitCount) : 0;
     const uint32_t tableSize = bitCount == 1 ? 8 : bitCount == 4 ? 64 : bitCount == 8 ? 1024 : 0;
-    AppendU16(out, 1);
-    AppendU32(out, static_cast<uint32_t>(kImgFileHeaderSize + dib.size()));
-    AppendU32(out, 0);
-    AppendU32(out, kImgFileHeaderSize + kDibHeaderSize + tableSize);
+    ByteWriter(out)
+        .U16(1)
+        .U32(static_cast<uint32_t>(kImgFileHeaderSize + dib.size()))
+        .U32(0)
+        .U32(kImgFileHeaderSize + kDibHeaderSize + tableSize);
 }
 
 }  // namespace
@@ -61,13 +53,15 @@ BuiltContainer& BuiltContainer::PutU8(uint64_t at, uint8_t value) {
 }
 
 BuiltContainer& BuiltContainer::PutU16(uint64_t at, uint16_t value) {
-    const uint8_t le[] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
+    uint8_t le[2];
+    StoreU16(le, value);
     return PutBytes(at, le);
 }
 
 BuiltContainer& BuiltContainer::PutU32(uint64_t at, uint32_t value) {
-    PutU16(at, static_cast<uint16_t>(value));
-    return PutU16(at + 2, static_cast<uint16_t>(value >> 16));
+    uint8_t le[4];
+    StoreU32(le, value);
+    return PutBytes(at, le);
 }
 
 BuiltContainer& BuiltContainer::Truncate(size_t length) {
@@ -156,7 +150,7 @@ ContainerWriter& ContainerWriter::AddNamedPattern(std::string_view name, std::ve
 
 std::vector<uint8_t> ContainerWriter::NameInstruction(std::string_view name, uint16_t version) {
     std::vector<uint8_t> out{kNameOpcode};
-    AppendU16(out, static_cast<uint16_t>(name.size()));
+    ByteWriter(out).U16(static_cast<uint16_t>(name.size()));
     const std::span<const uint8_t> plain(reinterpret_cast<const uint8_t*>(name.data()), name.size());
     if (!StringsScrambled(version)) {
         out.insert(out.end(), plain.begin(), plain.end());
@@ -171,37 +165,30 @@ std::vector<uint8_t> ContainerWriter::NameInstruction(std::string_view name, uin
 
 void ContainerWriter::WriteDirectory(BuiltContainer& out) const {
     std::vector<uint8_t>& bytes = out.bytes;
+    ByteWriter write(bytes);
     out.directoryOffset = static_cast<uint32_t>(bytes.size());
-    AppendU16(bytes, static_cast<uint16_t>(m_images.size()));
-    AppendU16(bytes, m_frameWidth);
-    AppendU16(bytes, m_frameHeight);
-    AppendU16(bytes, 0);
+    write.U16(static_cast<uint16_t>(m_images.size())).U16(m_frameWidth).U16(m_frameHeight).U16(0);
     uint32_t next = kDirImageOffsets + 4 * static_cast<uint32_t>(m_images.size());
     for (const Image& image : m_images) {
-        AppendU32(bytes, next);
+        write.U32(next);
         next += kImgDib + static_cast<uint32_t>(image.dib.size());
     }
     for (const Image& image : m_images) {
         out.imageStarts.push_back(static_cast<uint32_t>(bytes.size()));
-        AppendU16(bytes, image.x);
-        AppendU16(bytes, image.y);
+        write.U16(image.x).U16(image.y);
         AppendFileHeader(bytes, image.dib);
-        bytes.insert(bytes.end(), image.dib.begin(), image.dib.end());
+        write.Bytes(image.dib);
     }
 }
 
 void ContainerWriter::WriteTable(BuiltContainer& out) const {
     std::vector<uint8_t>& bytes = out.bytes;
-    AppendU16(bytes, m_menuColumnLength);
-    AppendU16(bytes, m_columnGate);
-    AppendU16(bytes, 0);  // table checksum, written last
+    ByteWriter write(bytes);
+    write.U16(m_menuColumnLength).U16(m_columnGate).U16(0);  // table checksum, written last
     out.tableOffset = static_cast<uint32_t>(bytes.size());
     AppendField(bytes, m_title, kTblTitleSize);
     AppendField(bytes, m_about, kTblAboutSize);
-    AppendU16(bytes, static_cast<uint16_t>(m_patterns.size()));
-    AppendU16(bytes, m_defaultPattern);
-    AppendU16(bytes, m_defaultPosition);
-    AppendU16(bytes, 0);
+    write.U16(static_cast<uint16_t>(m_patterns.size())).U16(m_defaultPattern).U16(m_defaultPosition).U16(0);
     std::vector<std::vector<uint8_t>> codes;
     for (const PatternPart& pattern : m_patterns) {
         std::vector<uint8_t> code =
@@ -211,7 +198,7 @@ void ContainerWriter::WriteTable(BuiltContainer& out) const {
     }
     uint32_t next = kTblPatternOffsets + 4 * static_cast<uint32_t>(codes.size());
     for (const auto& code : codes) {
-        AppendU32(bytes, next);
+        write.U32(next);
         next += static_cast<uint32_t>(code.size());
     }
     for (const auto& code : codes) {
@@ -223,7 +210,7 @@ void ContainerWriter::WriteTable(BuiltContainer& out) const {
 BuiltContainer ContainerWriter::Build() const {
     BuiltContainer out;
     out.bytes = {'K', 'Q'};
-    AppendU16(out.bytes, m_version);
+    ByteWriter(out.bytes).U16(m_version);
     out.bytes.resize(kHeaderSize, 0);
     WriteDirectory(out);
     WriteTable(out);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/ByteWriter.h"
 #include "data/ContainerLayout.h"
 
 namespace mascot {
@@ -9,16 +10,6 @@ namespace mascot {
 using namespace layout;
 
 namespace {
-
-void PutU16(std::vector<uint8_t>& out, size_t at, uint32_t value) {
-    out[at] = static_cast<uint8_t>(value);
-    out[at + 1] = static_cast<uint8_t>(value >> 8);
-}
-
-void PutU32(std::vector<uint8_t>& out, size_t at, uint32_t value) {
-    PutU16(out, at, value & 0xFFFF);
-    PutU16(out, at + 2, value >> 16);
-}
 
 uint32_t PaletteEntries(uint16_t bitCount) {
     return bitCount <= 8 ? (1u << bitCount) : 0;
@@ -29,12 +20,13 @@ std::vector<uint8_t> DibHead(int32_t width, int32_t height, uint16_t bitCount, u
                              std::span<const uint32_t> palette) {
     const uint32_t entries = PaletteEntries(bitCount);
     std::vector<uint8_t> dib(kDibHeaderSize + 4 * entries, 0);
-    PutU32(dib, kDibSize, kDibHeaderSize);
-    PutU32(dib, kDibWidth, static_cast<uint32_t>(width));
-    PutU32(dib, kDibHeight, static_cast<uint32_t>(height));
-    PutU16(dib, kDibPlanes, 1);
-    PutU16(dib, kDibBitCount, bitCount);
-    PutU32(dib, kDibCompression, compression);
+    ByteWriter(dib)
+        .U32At(kDibSize, kDibHeaderSize)
+        .U32At(kDibWidth, static_cast<uint32_t>(width))
+        .U32At(kDibHeight, static_cast<uint32_t>(height))
+        .U16At(kDibPlanes, 1)
+        .U16At(kDibBitCount, bitCount)
+        .U32At(kDibCompression, compression);
     for (uint32_t i = 0; i < entries && i < palette.size(); ++i) {
         const size_t at = kDibHeaderSize + 4 * i;
         dib[at] = static_cast<uint8_t>(palette[i]);            // blue
@@ -82,7 +74,7 @@ std::vector<uint8_t> MakeIndexedDib(int32_t width, int32_t height, uint16_t bitC
     if (bitCount != 1 && bitCount != 4 && bitCount != 8)
         return dib;
     const std::vector<uint8_t> rows = IndexedRows(width, height, bitCount, indices);
-    PutU32(dib, kDibSizeImage, static_cast<uint32_t>(rows.size()));
+    ByteWriter(dib).U32At(kDibSizeImage, static_cast<uint32_t>(rows.size()));
     dib.insert(dib.end(), rows.begin(), rows.end());
     return dib;
 }
@@ -100,7 +92,7 @@ std::vector<uint8_t> MakeRgbDib(int32_t width, int32_t height, std::span<const u
             out[3 * x + 2] = static_cast<uint8_t>(rgb >> 16);
         }
     }
-    PutU32(dib, kDibSizeImage, static_cast<uint32_t>(rows.size()));
+    ByteWriter(dib).U32At(kDibSizeImage, static_cast<uint32_t>(rows.size()));
     dib.insert(dib.end(), rows.begin(), rows.end());
     return dib;
 }
@@ -118,8 +110,8 @@ std::vector<uint8_t> MakePackedMaskDib(int32_t width, int32_t height, std::span<
     const size_t bitsAt = kDibHeaderSize + 8;
     const std::vector<uint8_t> packed = PackMaskBits(std::span<const uint8_t>(plain).subspan(bitsAt));
     plain.resize(bitsAt);
-    PutU32(plain, kDibCompression, kPackedMaskCompression);
-    PutU32(plain, kDibSizeImage, static_cast<uint32_t>(packed.size()));
+    ByteWriter(plain).U32At(kDibCompression, kPackedMaskCompression);
+    ByteWriter(plain).U32At(kDibSizeImage, static_cast<uint32_t>(packed.size()));
     plain.insert(plain.end(), packed.begin(), packed.end());
     return plain;
 }

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "data/ProfileText.h"
+#include "data/Random.h"
+#include "data/Wave.h"
 #include "data/ContainerCheck.h"
 #include "data/ContainerValidation.h"
 #include "data/MascotData.h"
@@ -22,7 +24,6 @@
 #include "render/Palette.h"
 #include "script/ContainerCodeCheck.h"
 #include "script/Interpreter.h"
-#include "data/Random.h"
 #include "script/ScriptHost.h"
 #include "sound/Archive.h"
 #include "sound/Content.h"
@@ -257,6 +258,25 @@ inline std::string ProfileText(Bytes input) {
     if (read != "123")
         return "a written value does not read back: [" + section + "] " + key + " = " +
                read.value_or("(none)");
+    return {};
+}
+
+// --- Wave images: what the outputs are handed lies inside the image, in whole frames of a format
+// they play, and takes a finite time.
+
+inline std::string WaveImage(Bytes input) {
+    const Result<WavePcm, WaveError> wave = ParseWave(input);
+    if (!wave)
+        return wave.Error().offset <= input.size() ? std::string() : "a refusal points past the input";
+    if (!Inside(wave->samples, input) || wave->image.data() != input.data() || wave->image.size() != input.size())
+        return "the samples handed out lie outside the image";
+    if ((wave->channels != 1 && wave->channels != 2) || (wave->bitsPerSample != 8 && wave->bitsPerSample != 16) ||
+        wave->sampleRate < kWaveMinRate || wave->sampleRate > kWaveMaxRate)
+        return "a format the outputs cannot play was taken";
+    if (wave->samples.size() % (wave->channels * wave->bitsPerSample / 8) != 0)
+        return "the samples are not whole frames";
+    if (WaveDurationMs(*wave) > uint64_t{input.size()} * 1000 / kWaveMinRate + 1)
+        return "the playing time is longer than the bytes allow";
     return {};
 }
 

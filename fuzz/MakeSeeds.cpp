@@ -112,6 +112,62 @@ void ProfileSeeds(const fs::path& dir) {
     }
 }
 
+// The characters' sounds are made at build time; these are small waves of every layout the
+// reader takes, for the fuzzer to start from.
+void WaveSeeds(const fs::path& dir) {
+    struct Format {
+        uint16_t tag, channels;
+        uint32_t rate;
+        uint16_t bits;
+    };
+    const Format formats[] = {{1, 1, 8000, 8}, {1, 2, 44100, 16}, {0xFFFE, 2, 22050, 16}};
+    int n = 0;
+    for (const Format& f : formats) {
+        const uint16_t block = static_cast<uint16_t>(f.channels * f.bits / 8);
+        Bytes fmt;
+        auto u16 = [](Bytes& out, uint32_t v) {
+            out.push_back(static_cast<uint8_t>(v));
+            out.push_back(static_cast<uint8_t>(v >> 8));
+        };
+        auto u32 = [&](Bytes& out, uint32_t v) {
+            u16(out, v & 0xFFFF);
+            u16(out, v >> 16);
+        };
+        u16(fmt, f.tag);
+        u16(fmt, f.channels);
+        u32(fmt, f.rate);
+        u32(fmt, f.rate * block);
+        u16(fmt, block);
+        u16(fmt, f.bits);
+        if (f.tag == 0xFFFE) {
+            u16(fmt, 22);
+            u16(fmt, f.bits);
+            u32(fmt, 3);
+            const uint8_t pcm[16] = {1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
+            fmt.insert(fmt.end(), pcm, pcm + 16);
+        }
+        Bytes data(static_cast<size_t>(block) * 33);
+        for (size_t i = 0; i < data.size(); ++i)
+            data[i] = static_cast<uint8_t>(i * 37);
+        Bytes chunks;
+        auto chunk = [&](const char* tag, const Bytes& body) {
+            chunks.insert(chunks.end(), tag, tag + 4);
+            u32(chunks, static_cast<uint32_t>(body.size()));
+            chunks.insert(chunks.end(), body.begin(), body.end());
+            if (body.size() % 2 != 0)
+                chunks.push_back(0);
+        };
+        chunk("LIST", Bytes{'I', 'N', 'F'});
+        chunk("fmt ", fmt);
+        chunk("data", data);
+        Bytes image = {'R', 'I', 'F', 'F'};
+        u32(image, static_cast<uint32_t>(chunks.size() + 4));
+        image.insert(image.end(), {'W', 'A', 'V', 'E'});
+        image.insert(image.end(), chunks.begin(), chunks.end());
+        Write(dir, "wave-" + std::to_string(n++), image);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -125,5 +181,6 @@ int main(int argc, char** argv) {
     ArchiveSeeds(dir / "archive_index");
     ContentSeeds(dir / "content_file");
     ProfileSeeds(dir / "profile_text");
+    WaveSeeds(dir / "wave");
     return 0;
 }

@@ -29,7 +29,7 @@ for manifest in res/characters/*/character.txt; do
     cp "$manifest" "$build/seeds/manifest/$(basename "$(dirname "$manifest")").txt"
 done
 mkdir -p "$build/crashes"
-for target in ${FUZZ_TARGETS:-container script archive_index content_file profile_text assembler manifest}; do
+for target in ${FUZZ_TARGETS:-container script archive_index content_file profile_text assembler manifest wave}; do
     corpus="$build/corpus/$target"
     mkdir -p "$corpus"
     regressions=()

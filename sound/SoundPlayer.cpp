@@ -1,5 +1,6 @@
 #include "sound/SoundPlayer.h"
 
+#include "data/Wave.h"
 #include "ports/Audio.h"
 
 namespace mascot {
@@ -24,7 +25,11 @@ bool CSoundPlayer::Play() {
     // After a failed load there is nothing to hand over: the stop above is all that happens.
     if (!m_pImage)
         return false;
-    return m_audio.PlayMemory(m_pImage->Bytes(), false);
+    // The content is untrusted: only a wave the core has checked reaches the output.
+    const Result<WavePcm, WaveError> wave = ParseWave(m_pImage->Bytes());
+    if (!wave)
+        return false;
+    return m_audio.PlayMemory(*wave, false);
 }
 
 void CSoundPlayer::Stop() {

@@ -1,11 +1,10 @@
 // Wave output through SDL2.
 //
-//  [X] PlayMemory: PCM 8/16-bit, mono or stereo, any rate from 1 kHz to 384 kHz; SDL converts to
-//      what the device takes. The image is checked before anything is played (WaveImage) and
-//      copied, so the caller's bytes are not read from the audio thread. A play stops the sound
-//      before it, even when the new image is refused. Never a default sound.
+//  [X] PlayMemory: the wave the core checked (PCM 8/16-bit, mono or stereo, 1 kHz to 384 kHz);
+//      SDL converts to what the device takes. The samples are copied, so the caller's bytes are
+//      not read from the audio thread. A play stops the sound before it. Never a default sound.
 //  [X] PlayFileNoStop: a relative name is taken from the program's folder; refused while a
-//      sound plays.
+//      sound plays; the file is checked by the core's wave reader like any content.
 //  [X] Stop: at once; the device is closed before Stop returns.
 //  [~] The device is opened by the first sound and closed shortly after a sound ends (the audio
 //      thread tells the UI thread through a queued call), together with SDL's audio subsystem,
@@ -26,7 +25,7 @@
 
 #include "ports/FileSystem.h"
 #include "backends/linux/SdlLibrary.h"
-#include "backends/linux/WaveImage.h"
+#include "data/Wave.h"
 
 namespace mascot {
 
@@ -122,10 +121,9 @@ bool SdlAudio::IsPlaying() const {
     return m_device != 0 && !m_channel->finished.load();
 }
 
-bool SdlAudio::PlayMemory(std::span<const uint8_t> image, bool loop) {
+bool SdlAudio::PlayMemory(const WavePcm& wave, bool loop) {
     Stop();
-    const WaveImage wave = ParseWave(image);
-    return wave.Ok() && Start(*wave.pcm, loop);
+    return Start(wave, loop);
 }
 
 bool SdlAudio::PlayFileNoStop(const std::string& name) {
@@ -138,8 +136,8 @@ bool SdlAudio::PlayFileNoStop(const std::string& name) {
     const auto bytes = m_files.ReadFile(path);
     if (!bytes)
         return false;
-    const WaveImage wave = ParseWave(*bytes);
-    return wave.Ok() && Start(*wave.pcm, false);
+    const Result<WavePcm, WaveError> wave = ParseWave(*bytes);
+    return wave && Start(*wave, false);
 }
 
 void SdlAudio::Stop() {

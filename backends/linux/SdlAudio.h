@@ -26,7 +26,7 @@ public:
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
 
-    bool PlayMemory(std::span<const uint8_t> image, bool loop) override;
+    bool PlayMemory(const WavePcm& wave, bool loop) override;
     bool PlayFileNoStop(const std::string& name) override;
     void Stop() override;
 

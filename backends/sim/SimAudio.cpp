@@ -1,65 +1,21 @@
 // The simulated wave output.
 //
-//  [X] PlayMemory: any RIFF WAVE image with a "fmt " and a "data" chunk plays; anything else is
-//      refused (never a default sound). A play stops the sound before it, even when refused.
+//  [X] PlayMemory: the wave the core checked plays. A play stops the sound before it.
 //  [X] PlayFileNoStop: refused while a sound plays; otherwise the file is read through the
-//      FileSystem and played like an image. Sounds the platform knows by name do not exist here.
+//      FileSystem and checked by the core's wave reader: what it refuses does not play (never a
+//      default sound). Sounds the platform knows by name do not exist here.
 //  [X] Stop: at once.
-//  [~] Playing time: from the header (data size / byte rate) or a fixed duration the test sets;
-//      the samples themselves are never looked at.
+//  [~] Playing time: the samples' length at their rate, or a fixed duration the test sets; the
+//      samples themselves are never looked at.
 #include "backends/sim/SimAudio.h"
 
-#include <string_view>
-
+#include "data/Wave.h"
 #include "ports/FileSystem.h"
 #include "backends/sim/SimClock.h"
 
 namespace mascot {
-namespace {
 
-std::optional<uint32_t> ReadU32(std::span<const uint8_t> bytes, size_t offset) {
-    if (offset > bytes.size() || bytes.size() - offset < 4)
-        return std::nullopt;
-    return static_cast<uint32_t>(bytes[offset]) | static_cast<uint32_t>(bytes[offset + 1]) << 8 |
-           static_cast<uint32_t>(bytes[offset + 2]) << 16 | static_cast<uint32_t>(bytes[offset + 3]) << 24;
-}
-
-bool TagAt(std::span<const uint8_t> bytes, size_t offset, std::string_view tag) {
-    if (offset > bytes.size() || bytes.size() - offset < tag.size())
-        return false;
-    for (size_t i = 0; i < tag.size(); ++i) {
-        if (bytes[offset + i] != static_cast<uint8_t>(tag[i]))
-            return false;
-    }
-    return true;
-}
-
-}  // namespace
-
-std::optional<uint64_t> SimAudio::WaveDurationMs(std::span<const uint8_t> image) {
-    if (!TagAt(image, 0, "RIFF") || !TagAt(image, 8, "WAVE"))
-        return std::nullopt;
-    std::optional<uint32_t> byteRate;
-    std::optional<uint64_t> dataSize;
-    size_t chunk = 12;
-    while (const auto size = ReadU32(image, chunk + 4)) {
-        const size_t body = chunk + 8;
-        const uint64_t present = body <= image.size() ? image.size() - body : 0;
-        if (TagAt(image, chunk, "fmt ") && *size >= 16 && !byteRate)
-            byteRate = ReadU32(image, body + 8);
-        else if (TagAt(image, chunk, "data") && !dataSize)
-            dataSize = *size < present ? *size : present;
-        if (*size >= present)
-            break;
-        chunk = body + *size + (*size & 1);  // chunks are padded to an even size
-    }
-    if (!byteRate || *byteRate == 0 || !dataSize)
-        return std::nullopt;
-    return (*dataSize * 1000 + *byteRate - 1) / *byteRate;
-}
-
-bool SimAudio::Start(Event event, std::span<const uint8_t> image) {
-    const auto length = WaveDurationMs(image);
+bool SimAudio::Start(Event event, std::optional<uint64_t> length) {
     event.accepted = length.has_value();
     event.at = m_clock.Elapsed();
     m_events.push_back(std::move(event));
@@ -74,13 +30,13 @@ bool SimAudio::Start(Event event, std::span<const uint8_t> image) {
     return true;
 }
 
-bool SimAudio::PlayMemory(std::span<const uint8_t> image, bool loop) {
+bool SimAudio::PlayMemory(const WavePcm& wave, bool loop) {
     m_playing = false;
     Event event;
     event.kind = EventKind::PlayMemory;
-    event.image.assign(image.begin(), image.end());
+    event.image.assign(wave.image.begin(), wave.image.end());
     event.loop = loop;
-    return Start(std::move(event), image);
+    return Start(std::move(event), WaveDurationMs(wave));
 }
 
 bool SimAudio::PlayFileNoStop(const std::string& name) {
@@ -93,7 +49,12 @@ bool SimAudio::PlayFileNoStop(const std::string& name) {
         return false;
     }
     const auto bytes = m_files.ReadFile(name);
-    return Start(std::move(event), bytes ? std::span<const uint8_t>(*bytes) : std::span<const uint8_t>());
+    std::optional<uint64_t> length;
+    if (bytes) {
+        if (const Result<WavePcm, WaveError> wave = ParseWave(*bytes))
+            length = WaveDurationMs(*wave);
+    }
+    return Start(std::move(event), length);
 }
 
 void SimAudio::Stop() {

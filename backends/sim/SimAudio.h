@@ -32,7 +32,7 @@ public:
     // against the current directory).
     SimAudio(SimClock& clock, FileSystem& files) : m_clock(clock), m_files(files) {}
 
-    bool PlayMemory(std::span<const uint8_t> image, bool loop) override;
+    bool PlayMemory(const WavePcm& wave, bool loop) override;
     bool PlayFileNoStop(const std::string& name) override;
     void Stop() override;
 
@@ -51,13 +51,9 @@ public:
     // the duration the header gives.
     void SetDuration(std::optional<uint32_t> ms) { m_duration = ms; }
 
-    // The playing time of a RIFF WAVE image: its "data" chunk size (cut to the bytes present)
-    // divided by the byte rate of its "fmt " chunk, rounded up to whole milliseconds. Nothing
-    // when the image is not a wave the output could play.
-    static std::optional<uint64_t> WaveDurationMs(std::span<const uint8_t> image);
-
 private:
-    bool Start(Event event, std::span<const uint8_t> image);
+    // Records the play; it starts when it has a playing time (an unplayable file has none).
+    bool Start(Event event, std::optional<uint64_t> length);
 
     SimClock& m_clock;
     FileSystem& m_files;

@@ -8,10 +8,11 @@
 #include <cstdlib>
 
 #include "LinuxTestSupport.h"
-#include "WaveBuilder.h"
 #include "backends/linux/SdlAudio.h"
 #include "backends/posix/PosixFileSystem.h"
+#include "data/Wave.h"
 #include "support/TempDir.h"
+#include "support/WaveBuilder.h"
 
 namespace mascot {
 namespace {
@@ -22,6 +23,11 @@ using test::TempDir;
 using test::WaitUntil;
 using test::WaveBytes;
 using test::WaveFormat;
+
+// What the core hands the output: a checked wave (the image must outlive the play call).
+WavePcm Checked(const WaveBytes& image) {
+    return ParseWave(image).Value();
+}
 
 class SdlAudioTest : public testing::Test {
 protected:
@@ -77,7 +83,7 @@ TEST_F(SdlAudioTest, PlaysEachFormatByteForByteAndClosesTheDeviceAfterwards) {
         SdlAudio audio(m_files, m_dir.Dir());
         const WaveBytes samples = NoiseSamples(c.bytes, static_cast<uint32_t>(c.bytes));
         const WaveBytes image = SimpleWave(c.format, samples);
-        ASSERT_TRUE(audio.PlayMemory(image, false));
+        ASSERT_TRUE(audio.PlayMemory(Checked(image), false));
         EXPECT_TRUE(audio.IsPlaying());
         ASSERT_TRUE(WaitForEnd(audio)) << "the device stayed open after the sound";
         EXPECT_FALSE(audio.IsPlaying());
@@ -92,7 +98,7 @@ TEST_F(SdlAudioTest, PlaysAsynchronouslyAndStopsAtOnce) {
     const WaveBytes samples = NoiseSamples(8000 * 3);  // three seconds
     QElapsedTimer timer;
     timer.start();
-    ASSERT_TRUE(audio.PlayMemory(SimpleWave({}, samples), false));
+    ASSERT_TRUE(audio.PlayMemory(Checked(SimpleWave({}, samples)), false));
     EXPECT_LT(timer.elapsed(), 1000) << "the play waited for the sound";
     QThread::msleep(300);
     EXPECT_TRUE(audio.IsPlaying());
@@ -108,7 +114,7 @@ TEST_F(SdlAudioTest, PlaysAsynchronouslyAndStopsAtOnce) {
 TEST_F(SdlAudioTest, LoopsUntilStoppedAndANewPlayReplacesTheOld) {
     SdlAudio audio(m_files, m_dir.Dir());
     const WaveBytes loop = NoiseSamples(400, 3);  // 50 ms
-    ASSERT_TRUE(audio.PlayMemory(SimpleWave({}, loop), true));
+    ASSERT_TRUE(audio.PlayMemory(Checked(SimpleWave({}, loop)), true));
     QThread::msleep(400);
     EXPECT_TRUE(audio.IsPlaying());
     audio.Stop();  // the disk driver's file is complete once the device is closed
@@ -119,14 +125,14 @@ TEST_F(SdlAudioTest, LoopsUntilStoppedAndANewPlayReplacesTheOld) {
     for (size_t i = 0; i < played; ++i)
         ASSERT_EQ(start[static_cast<ptrdiff_t>(i)], loop[i % loop.size()]) << "at byte " << i;
 
-    ASSERT_TRUE(audio.PlayMemory(SimpleWave({}, loop), true));
+    ASSERT_TRUE(audio.PlayMemory(Checked(SimpleWave({}, loop)), true));
     const WaveBytes next = NoiseSamples(800, 9);
-    ASSERT_TRUE(audio.PlayMemory(SimpleWave({}, next), false));
+    ASSERT_TRUE(audio.PlayMemory(Checked(SimpleWave({}, next)), false));
     ASSERT_TRUE(WaitForEnd(audio)) << "the looping sound kept playing";
     ExpectPlayedExactly(Output(), next, 0x80);
 }
 
-TEST_F(SdlAudioTest, HostileImagesAreRefusedAndStopTheSoundBefore) {
+TEST_F(SdlAudioTest, HostileFilesPlayedByNameAreRefusedWithoutOpeningTheDevice) {
     const WaveBytes samples = NoiseSamples(64);
     WaveBytes truncated = SimpleWave({}, samples);
     truncated.resize(truncated.size() - 10);
@@ -142,8 +148,8 @@ TEST_F(SdlAudioTest, HostileImagesAreRefusedAndStopTheSoundBefore) {
     SdlAudio audio(m_files, m_dir.Dir());
     for (const auto& [name, image] : cases) {
         SCOPED_TRACE(name);
-        ASSERT_TRUE(audio.PlayMemory(SimpleWave({}, NoiseSamples(80000)), true));
-        EXPECT_FALSE(audio.PlayMemory(image, false));
+        m_dir.Write("hostile.wav", std::string(image.begin(), image.end()));
+        EXPECT_FALSE(audio.PlayFileNoStop("hostile.wav"));
         EXPECT_FALSE(audio.IsPlaying());
         EXPECT_FALSE(audio.DeviceOpen());
     }
@@ -183,7 +189,7 @@ TEST_F(SdlAudioTest, WithoutAnOutputStaysSilentWithOneLine) {
         {
             SdlAudio audio(m_files, m_dir.Dir());
             for (int i = 0; i < 3; ++i)
-                played = audio.PlayMemory(SimpleWave({}, NoiseSamples(100)), false) || played;
+                played = audio.PlayMemory(Checked(SimpleWave({}, NoiseSamples(100))), false) || played;
         }
         const std::string errors = testing::internal::GetCapturedStderr();
         if (played)

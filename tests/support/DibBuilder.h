@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "data/ByteWriter.h"
 #include "render/Dib.h"
 #include "render/MaskRegion.h"
 #include "render/Region.h"
@@ -20,27 +21,18 @@ namespace mascot::test {
 // 0xRRGGBB colour for 24 bits.
 using PixelFn = std::function<uint32_t(int32_t x, int32_t y)>;
 
-inline void PutU16(std::vector<uint8_t>& out, size_t at, uint32_t value) {
-    out[at] = static_cast<uint8_t>(value);
-    out[at + 1] = static_cast<uint8_t>(value >> 8);
-}
-
-inline void PutU32(std::vector<uint8_t>& out, size_t at, uint32_t value) {
-    PutU16(out, at, value & 0xFFFF);
-    PutU16(out, at + 2, value >> 16);
-}
-
 // The 40-byte header followed by the colour table of `table` (0xRRGGBB entries, stored as blue,
 // green, red, 0). The table is padded with black to the depth's full size.
 inline std::vector<uint8_t> DibHeader(int32_t width, int32_t height, uint16_t bitCount, uint32_t compression,
                                       const std::vector<uint32_t>& table = {}) {
     std::vector<uint8_t> out(kDibHeaderSize + 4 * size_t{ColorTableEntries(bitCount)}, 0);
-    PutU32(out, 0, kDibHeaderSize);
-    PutU32(out, 4, static_cast<uint32_t>(width));
-    PutU32(out, 8, static_cast<uint32_t>(height));
-    PutU16(out, 12, 1);
-    PutU16(out, 14, bitCount);
-    PutU32(out, 16, compression);
+    ByteWriter(out)
+        .U32At(0, kDibHeaderSize)
+        .U32At(4, static_cast<uint32_t>(width))
+        .U32At(8, static_cast<uint32_t>(height))
+        .U16At(12, 1)
+        .U16At(14, bitCount)
+        .U32At(16, compression);
     for (size_t k = 0; k < table.size() && k < ColorTableEntries(bitCount); ++k) {
         out[kDibHeaderSize + 4 * k] = static_cast<uint8_t>(table[k]);
         out[kDibHeaderSize + 4 * k + 1] = static_cast<uint8_t>(table[k] >> 8);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "data/ByteWriter.h"
 #include "data/Random.h"
 #include "sound/Archive.h"
 #include "sound/Content.h"
@@ -43,39 +44,24 @@ inline ContentSource SourceAt(const std::optional<std::string>& dir, int archive
     return source;
 }
 
-inline void AppendU16(Bytes& out, uint32_t value) {
-    out.push_back(static_cast<uint8_t>(value));
-    out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-inline void AppendU32(Bytes& out, uint32_t value) {
-    AppendU16(out, value & 0xFFFF);
-    AppendU16(out, value >> 16);
-}
-
-// Byte by byte: GCC 12 at -O2 takes a range insert into an empty vector for an overflow.
-inline void AppendTag(Bytes& out, const char (&tag)[5]) {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<uint8_t>(tag[i]));
-}
-
 // A PCM RIFF WAVE image of `dataSize` sample bytes (a ramp from `first`) at `byteRate` bytes a
 // second, mono 8-bit.
 inline Bytes MakeWave(uint32_t dataSize, uint32_t byteRate = 8000, uint8_t first = 0) {
     Bytes wave;
-    AppendTag(wave, "RIFF");
-    AppendU32(wave, 36 + dataSize);
-    AppendTag(wave, "WAVE");
-    AppendTag(wave, "fmt ");
-    AppendU32(wave, 16);
-    AppendU16(wave, 1);         // PCM
-    AppendU16(wave, 1);         // channels
-    AppendU32(wave, byteRate);  // samples a second
-    AppendU32(wave, byteRate);  // bytes a second
-    AppendU16(wave, 1);         // block align
-    AppendU16(wave, 8);         // bits a sample
-    AppendTag(wave, "data");
-    AppendU32(wave, dataSize);
+    ByteWriter(wave)
+        .Text("RIFF")
+        .U32(36 + dataSize)
+        .Text("WAVE")
+        .Text("fmt ")
+        .U32(16)
+        .U16(1)         // PCM
+        .U16(1)         // channels
+        .U32(byteRate)  // samples a second
+        .U32(byteRate)  // bytes a second
+        .U16(1)         // block align
+        .U16(8)         // bits a sample
+        .Text("data")
+        .U32(dataSize);
     for (uint32_t i = 0; i < dataSize; ++i)
         wave.push_back(static_cast<uint8_t>(first + i));
     return wave;

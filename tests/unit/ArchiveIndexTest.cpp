@@ -4,6 +4,7 @@
 #include <ctime>
 #include <string>
 
+#include "data/ByteWriter.h"
 #include "sound/Archive.h"
 #include "support/SoundTestSupport.h"
 #include "tools/common/ArchiveFiles.h"
@@ -22,16 +23,17 @@ struct RawIndex {
         bytes[kArchiveHeaderSize + 2 * bucket + 1] = static_cast<uint8_t>(offset >> 8);
     }
     uint32_t Here() const { return static_cast<uint32_t>(bytes.size()); }
-    void Count(uint32_t count) { test::AppendU16(bytes, count); }
+    void Count(uint32_t count) { ByteWriter(bytes).U16(static_cast<uint16_t>(count)); }
     // An entry of `name`; its size and name length are the true ones unless given.
     void Entry(const std::string& name, std::optional<uint16_t> size = {},
                std::optional<uint16_t> nameLength = {}) {
-        test::AppendU16(bytes, size.value_or(static_cast<uint16_t>(16 + name.size())));
-        test::AppendU16(bytes, 0);
-        test::AppendU32(bytes, 0);
-        test::AppendU32(bytes, 1);
-        test::AppendU16(bytes, nameLength.value_or(static_cast<uint16_t>(name.size())));
-        test::AppendU16(bytes, 0);
+        ByteWriter(bytes)
+            .U16(size.value_or(static_cast<uint16_t>(16 + name.size())))
+            .U16(0)
+            .U32(0)
+            .U32(1)
+            .U16(nameLength.value_or(static_cast<uint16_t>(name.size())))
+            .U16(0);
         bytes.insert(bytes.end(), name.begin(), name.end());
     }
 };
@@ -153,7 +155,7 @@ TEST(ArchiveIndexTest, OffsetsWrapAt64KiB) {
     // Bucket at 0xFFF0 with two entries; the first at 0xFFF2, sized so that the next lies at
     // (0xFFF2 + 0x0300) mod 65536 = 0x02F2.
     Bytes bucket;
-    test::AppendU16(bucket, 2);
+    ByteWriter(bucket).U16(2);
     std::copy(bucket.begin(), bucket.end(), raw.bytes.begin() + 0xFFF0);
     RawIndex first;
     first.bytes.clear();

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "data/ByteReader.h"
+#include "data/ByteWriter.h"
 
 namespace mascot {
 namespace {
@@ -88,6 +90,41 @@ TEST(ByteReaderTest, EmptyReaderReadsNothing) {
     EXPECT_FALSE(reader.Skip(1));
     EXPECT_TRUE(reader.Skip(0));
     EXPECT_TRUE(reader.Rest().empty());
+}
+
+}  // namespace
+}  // namespace mascot
+
+namespace mascot {
+namespace {
+
+// What the writer puts down, the reader takes up again, and a field filled in later lands where
+// it belongs, growing the bytes when it lies past their end.
+TEST(ByteWriterTest, WritesWhatTheReaderReadsBack) {
+    std::vector<uint8_t> bytes = {0xEE};
+    ByteWriter write(bytes);
+    write.U8(0x01).U16(0xBEEF).U32(0x89ABCDEF).Text("RIFF").Bytes(std::vector<uint8_t>{7, 8}).Zeros(2);
+    EXPECT_EQ(write.Size(), 16u);
+    ByteReader read(bytes);
+    EXPECT_EQ(*read.U8(), 0xEE);
+    EXPECT_EQ(*read.U8(), 0x01);
+    EXPECT_EQ(*read.U16(), 0xBEEF);
+    EXPECT_EQ(*read.U32(), 0x89ABCDEFu);
+    const auto tag = read.Take(4);
+    ASSERT_TRUE(tag);
+    EXPECT_EQ(std::string(tag->begin(), tag->end()), "RIFF");
+    EXPECT_EQ(*read.U8(), 7);
+    EXPECT_EQ(*read.U8(), 8);
+    EXPECT_EQ(*read.U16(), 0);
+    EXPECT_TRUE(read.AtEnd());
+
+    write.U16At(1, 0x1234).U32At(18, 0xCAFEF00D);
+    EXPECT_EQ(bytes.size(), 22u) << "a field past the end grows the bytes";
+    EXPECT_EQ(bytes[1], 0x34);
+    EXPECT_EQ(bytes[2], 0x12);
+    EXPECT_EQ(bytes[16], 0);
+    EXPECT_EQ(bytes[17], 0);
+    EXPECT_EQ(ByteReader(bytes).U32At(18).ValueOr(0), 0xCAFEF00Du);
 }
 
 }  // namespace

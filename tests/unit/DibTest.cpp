@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "data/ByteWriter.h"
 #include "render/Dib.h"
 #include "support/DibBuilder.h"
 
@@ -7,7 +8,6 @@ namespace mascot {
 namespace {
 
 using test::DibHeader;
-using test::PutU32;
 
 TEST(DibTest, FindsTheColourTableAndTheBitsBehindTheHeader) {
     struct Case {
@@ -65,11 +65,11 @@ TEST(DibTest, RejectsFormsItDoesNotSupportAndSaysWhy) {
         DibFault fault;
     };
     std::vector<uint8_t> core = DibHeader(4, 4, 8, 0);
-    PutU32(core, 0, 12);
+    ByteWriter(core).U32At(0, 12);
     std::vector<uint8_t> v5 = DibHeader(4, 4, 8, 0);
-    PutU32(v5, 0, 124);
+    ByteWriter(v5).U32At(0, 124);
     std::vector<uint8_t> highBits = DibHeader(4, 4, 8, 0);
-    PutU32(highBits, 0, 0x10028);  // low 16 bits say 40, the field does not
+    ByteWriter(highBits).U32At(0, 0x10028);  // low 16 bits say 40, the field does not
     std::vector<uint8_t> shortTable = DibHeader(4, 4, 8, 0);
     shortTable.resize(40 + 1023);
     std::vector<uint8_t> cut = DibHeader(4, 4, 24, 0);

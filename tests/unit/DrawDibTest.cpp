@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "data/ByteWriter.h"
 #include "render/DrawDib.h"
 #include "support/DibBuilder.h"
 #include "support/ImageCompare.h"
@@ -142,7 +143,7 @@ TEST_F(DrawDibTest, FormsItCannotDrawLeaveTheSurfaceAlone) {
     std::vector<uint8_t> shortRows = MakeDib(4, 4, 8, m_table, m_frameIndex);
     shortRows.pop_back();
     std::vector<uint8_t> rle = MakeDib(4, 4, 8, m_table, m_frameIndex);
-    test::PutU32(rle, 16, 1);
+    ByteWriter(rle).U32At(16, 1);
     // Long enough to pass for plain rows: only its compression makes it undrawable.
     std::vector<uint8_t> packedMask = test::MakePackedMask(8, 8, [](int32_t, int32_t) { return 0u; });
     packedMask.resize(packedMask.size() + 64);

@@ -25,7 +25,7 @@ const Target kTargets[] = {
     {"container", fuzz::Container},        {"script", fuzz::Script},
     {"archive_index", fuzz::ArchiveIndex}, {"content_file", fuzz::ContentFile},
     {"profile_text", fuzz::ProfileText},   {"assembler", fuzz::AssemblerText},
-    {"manifest", fuzz::ManifestText},
+    {"manifest", fuzz::ManifestText},      {"wave", fuzz::WaveImage},
 };
 
 TEST(FuzzRegressionTest, EveryRecordedInputRunsCleanly) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "data/ByteWriter.h"
 #include "render/MaskRegion.h"
 #include "support/DibBuilder.h"
 #include "support/ImageCompare.h"
@@ -252,7 +253,7 @@ TEST(MaskRegionTest, OtherCompressionValuesReadAsPlainBits) {
                 continue;  // the packed form, tested above
             SCOPED_TRACE(::testing::Message() << bitCount << " bits, compression " << compression);
             Bytes bytes = MakeMask(4, 2, bitCount, MaskPixels(rows, bitCount));
-            test::PutU32(bytes, 16, compression);
+            ByteWriter(bytes).U32At(16, compression);
             CMaskRgn mask;
             ASSERT_TRUE(mask.BuildFromMask(ParseOrDie(bytes)));
             EXPECT_EQ(*mask.GetRegion(), RegionOfPixels(4, 2, [&](int32_t x, int32_t y) {

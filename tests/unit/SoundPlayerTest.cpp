@@ -113,13 +113,29 @@ TEST_F(SoundPlayerTest, AFailedLoadAfterAGoodOneStopsAndPlaysNothing) {
     }
 }
 
-TEST_F(SoundPlayerTest, TwoByteScrambledFileLoadsButTheOutputRefusesIt) {
-    test::WriteBytes(m_dir, "tiny.wav", {1, 9});
-    ASSERT_TRUE(m_player.Load("tiny.wav"));
-    EXPECT_FALSE(m_player.Play());
-    ASSERT_EQ(Kinds().back(), Kind::PlayMemory);
-    EXPECT_TRUE(m_audio.Events().back().image.empty());
-    EXPECT_FALSE(m_audio.Events().back().accepted);
+// Content that loads but is no wave the outputs can play never reaches the output: the play
+// only stops what played before.
+TEST_F(SoundPlayerTest, LoadedContentThatIsNoPlayableWaveOnlyStops) {
+    Bytes stereo24 = test::MakeWave(96, 8000);
+    stereo24[34] = 24;  // bits a sample
+    Bytes cutShort = test::MakeWave(800, 8000);
+    cutShort.resize(400);
+    const struct {
+        const char* what;
+        Bytes bytes;
+    } cases[] = {
+        {"two-byte scrambled file (empty content)", {1, 9}},
+        {"24-bit samples", stereo24},
+        {"data cut short", cutShort},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::WriteBytes(m_dir, "odd.wav", c.bytes);
+        ASSERT_TRUE(m_player.Load("odd.wav"));
+        m_audio.ClearEvents();
+        EXPECT_FALSE(m_player.Play());
+        EXPECT_EQ(Kinds(), std::vector<Kind>{Kind::Stop});
+    }
 }
 
 TEST_F(SoundPlayerTest, PlayFilePlaysWhenMutedButNeverOverAPlayingSound) {
@@ -152,9 +168,9 @@ TEST_F(SoundPlayerTest, PlayFilePlaysWhenMutedButNeverOverAPlayingSound) {
 // does: under the address sanitizer, freeing the image before stopping it fails here.
 class ReadingAudio final : public Audio {
 public:
-    bool PlayMemory(std::span<const uint8_t> image, bool) override {
-        m_playing = image;
-        m_copy.assign(image.begin(), image.end());
+    bool PlayMemory(const WavePcm& wave, bool) override {
+        m_playing = wave.image;
+        m_copy.assign(wave.image.begin(), wave.image.end());
         return true;
     }
     bool PlayFileNoStop(const std::string&) override { return false; }

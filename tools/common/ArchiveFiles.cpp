@@ -4,27 +4,14 @@
 #include <array>
 #include <string_view>
 
+#include "data/ByteWriter.h"
+
 namespace mascot {
 namespace {
 
 constexpr size_t kMaxPosition = 0xFFFF;  // positions in the index are 16-bit
 constexpr size_t kMaxNameLength = 0xFFFF - kArchiveEntryHeaderSize;
 constexpr uint64_t kMax32 = 0xFFFFFFFF;
-
-void PutU16(std::vector<uint8_t>& out, size_t at, uint32_t value) {
-    out[at] = static_cast<uint8_t>(value);
-    out[at + 1] = static_cast<uint8_t>(value >> 8);
-}
-
-void AppendU16(std::vector<uint8_t>& out, uint32_t value) {
-    out.resize(out.size() + 2);
-    PutU16(out, out.size() - 2, value);
-}
-
-void AppendU32(std::vector<uint8_t>& out, uint64_t value) {
-    AppendU16(out, static_cast<uint32_t>(value & 0xFFFF));
-    AppendU16(out, static_cast<uint32_t>(value >> 16));
-}
 
 uint8_t BucketOfName(std::string_view name) {
     return ArchiveBucketOf(name.empty() ? 0 : static_cast<uint8_t>(name.front()));
@@ -57,13 +44,14 @@ ToolResult<Done> AppendEntry(std::vector<uint8_t>& index, const Placed& placed) 
         return Quoted(placed.source->name) + ": its entry would start at index offset " +
                std::to_string(index.size()) + ", past the 64 KiB that 16-bit offsets reach";
     const std::string& name = placed.source->name;
-    AppendU16(index, static_cast<uint32_t>(kArchiveEntryHeaderSize + name.size()));
-    AppendU16(index, 0);
-    AppendU32(index, placed.dataOffset);
-    AppendU32(index, placed.source->bytes.size());
-    AppendU16(index, static_cast<uint32_t>(name.size()));
-    AppendU16(index, 0);
-    index.insert(index.end(), name.begin(), name.end());
+    ByteWriter(index)
+        .U16(static_cast<uint16_t>(kArchiveEntryHeaderSize + name.size()))
+        .U16(0)
+        .U32(static_cast<uint32_t>(placed.dataOffset))
+        .U32(static_cast<uint32_t>(placed.source->bytes.size()))
+        .U16(static_cast<uint16_t>(name.size()))
+        .U16(0)
+        .Text(name);
     return Done{};
 }
 
@@ -90,18 +78,19 @@ ToolResult<BuiltArchive> BuildArchive(std::vector<ArchiveSource> sources) {
 
     std::vector<uint8_t>& index = archive.index;
     index.assign(kArchiveHeaderSize + kArchiveBucketTableSize, 0);
+    ByteWriter write(index);
     const size_t emptyBucket = index.size();
-    AppendU16(index, 0);
+    write.U16(0);
     for (size_t b = 0; b < kArchiveBucketCount; ++b) {
         const size_t tableSlot = kArchiveHeaderSize + 2 * b;
         if (buckets[b].empty()) {
-            PutU16(index, tableSlot, static_cast<uint32_t>(emptyBucket));
+            write.U16At(tableSlot, static_cast<uint16_t>(emptyBucket));
             continue;
         }
         // Checking that every entry starts within reach also covers the bucket before it, and
         // keeps the count below 65536, since each entry takes at least 16 bytes.
-        PutU16(index, tableSlot, static_cast<uint32_t>(index.size()));
-        AppendU16(index, static_cast<uint32_t>(buckets[b].size()));
+        write.U16At(tableSlot, static_cast<uint16_t>(index.size()));
+        write.U16(static_cast<uint16_t>(buckets[b].size()));
         for (const Placed& placed : buckets[b]) {
             if (auto appended = AppendEntry(index, placed); !appended)
                 return appended.Error();

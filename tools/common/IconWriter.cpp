@@ -2,18 +2,10 @@
 
 #include <algorithm>
 
+#include "data/ByteWriter.h"
+
 namespace mascot {
 namespace {
-
-void Put16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
 
 // The picture of one icon: the shape's bounding box centred on a square and scaled to `size`,
 // nothing (alpha 0) outside the shape.
@@ -71,24 +63,21 @@ std::vector<uint8_t> WriteIcon(const Surface& frame, const Region& shape, std::s
     for (int32_t size : sizes)
         images.push_back(IconImage(frame, shape, box, std::clamp(size, 1, 256)));
     std::vector<uint8_t> out;
-    Put16(out, 0);
-    Put16(out, 1);  // an icon, not a cursor
-    Put16(out, static_cast<uint32_t>(images.size()));
+    ByteWriter write(out);
+    write.U16(0).U16(1).U16(static_cast<uint16_t>(images.size()));  // an icon, not a cursor
     uint32_t offset = static_cast<uint32_t>(6 + 16 * images.size());
     for (size_t i = 0; i < images.size(); ++i) {
         const int32_t size = std::clamp(sizes[i], 1, 256);
-        out.push_back(static_cast<uint8_t>(size == 256 ? 0 : size));
-        out.push_back(static_cast<uint8_t>(size == 256 ? 0 : size));
-        out.push_back(0);  // no colour table
-        out.push_back(0);
-        Put16(out, 1);   // planes
-        Put16(out, 32);  // bits per pixel
-        Put32(out, static_cast<uint32_t>(images[i].size()));
-        Put32(out, offset);
+        const uint8_t side = static_cast<uint8_t>(size == 256 ? 0 : size);
+        write.U8(side).U8(side);
+        write.U8(0).U8(0);  // no colour table
+        write.U16(1);       // planes
+        write.U16(32);      // bits per pixel
+        write.U32(static_cast<uint32_t>(images[i].size())).U32(offset);
         offset += static_cast<uint32_t>(images[i].size());
     }
     for (const auto& image : images)
-        out.insert(out.end(), image.begin(), image.end());
+        write.Bytes(image);
     return out;
 }
 

@@ -7,19 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "data/ByteWriter.h"
+
 namespace mascot::test {
 
 using WaveBytes = std::vector<uint8_t>;
-
-inline void PutU16(WaveBytes& out, uint32_t value) {
-    out.push_back(static_cast<uint8_t>(value));
-    out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-inline void PutU32(WaveBytes& out, uint32_t value) {
-    PutU16(out, value & 0xFFFF);
-    PutU16(out, value >> 16);
-}
 
 struct WaveFormat {
     uint16_t tag = 1;  // PCM
@@ -34,20 +26,20 @@ inline WaveBytes FormatBody(const WaveFormat& format) {
     WaveBytes body;
     const uint16_t align =
         format.blockAlign.value_or(static_cast<uint16_t>(format.channels * format.bits / 8));
-    PutU16(body, format.tag);
-    PutU16(body, format.channels);
-    PutU32(body, format.rate);
-    PutU32(body, format.rate * align);
-    PutU16(body, align);
-    PutU16(body, format.bits);
+    ByteWriter(body)
+        .U16(format.tag)
+        .U16(format.channels)
+        .U32(format.rate)
+        .U32(format.rate * align)
+        .U16(align)
+        .U16(format.bits);
     return body;
 }
 
 // A chunk: its tag, its size (the body's unless told), its body and a pad byte after an odd body.
 inline WaveBytes Chunk(const std::string& tag, const WaveBytes& body, std::optional<uint32_t> size = {}) {
-    WaveBytes out(tag.begin(), tag.end());
-    PutU32(out, size.value_or(static_cast<uint32_t>(body.size())));
-    out.insert(out.end(), body.begin(), body.end());
+    WaveBytes out;
+    ByteWriter(out).Text(tag).U32(size.value_or(static_cast<uint32_t>(body.size()))).Bytes(body);
     if (body.size() % 2 != 0)
         out.push_back(0);
     return out;
@@ -58,9 +50,8 @@ inline WaveBytes Riff(const std::vector<WaveBytes>& chunks, std::optional<uint32
     WaveBytes body{'W', 'A', 'V', 'E'};
     for (const WaveBytes& chunk : chunks)
         body.insert(body.end(), chunk.begin(), chunk.end());
-    WaveBytes out{'R', 'I', 'F', 'F'};
-    PutU32(out, size.value_or(static_cast<uint32_t>(body.size())));
-    out.insert(out.end(), body.begin(), body.end());
+    WaveBytes out;
+    ByteWriter(out).Text("RIFF").U32(size.value_or(static_cast<uint32_t>(body.size()))).Bytes(body);
     return out;
 }
 

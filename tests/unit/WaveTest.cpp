@@ -1,9 +1,10 @@
-// The wave reader the X11 sound output relies on: what it takes, what it refuses and why, and
+// The wave reader every sound output relies on: what it takes, what it refuses and why, and
 // that no image, however broken, makes it look outside its bytes.
 #include <gtest/gtest.h>
 
-#include "WaveBuilder.h"
-#include "backends/linux/WaveImage.h"
+#include "data/ByteWriter.h"
+#include "data/Wave.h"
+#include "support/WaveBuilder.h"
 
 namespace mascot {
 namespace {
@@ -22,9 +23,10 @@ WaveBytes Span(const WavePcm& pcm) {
 
 WaveBytes ExtensibleBody(uint16_t channels, uint16_t bits, uint8_t subFormat, uint16_t validBits) {
     WaveBytes body = FormatBody({.tag = 0xFFFE, .channels = channels, .rate = 22050, .bits = bits});
-    test::PutU16(body, 22);         // extra bytes
-    test::PutU16(body, validBits);  // valid bits a sample
-    test::PutU32(body, 0);          // speaker positions
+    ByteWriter(body)
+        .U16(22)         // extra bytes
+        .U16(validBits)  // valid bits a sample
+        .U32(0);         // speaker positions
     const uint8_t guid[16] = {subFormat, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
                               0x80,      0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
     body.insert(body.end(), guid, guid + 16);
@@ -40,7 +42,7 @@ struct Accepted {
     WaveBytes samples;
 };
 
-TEST(WaveImageTest, TakesPcmInEveryLayoutItAllows) {
+TEST(WaveTest, TakesPcmInEveryLayoutItAllows) {
     const WaveBytes noise = NoiseSamples(101);
     const WaveBytes even = NoiseSamples(100);
     const WaveBytes list = Chunk("LIST", NoiseSamples(9, 7));
@@ -80,23 +82,25 @@ TEST(WaveImageTest, TakesPcmInEveryLayoutItAllows) {
     };
     for (const Accepted& c : cases) {
         SCOPED_TRACE(c.name);
-        const WaveImage wave = ParseWave(c.image);
-        ASSERT_TRUE(wave.Ok()) << wave.reason << " at " << wave.offset;
-        EXPECT_EQ(wave.pcm->channels, c.channels);
-        EXPECT_EQ(wave.pcm->sampleRate, c.rate);
-        EXPECT_EQ(wave.pcm->bitsPerSample, c.bits);
-        EXPECT_EQ(Span(*wave.pcm), c.samples);
+        const Result<WavePcm, WaveError> wave = ParseWave(c.image);
+        ASSERT_TRUE(wave.Ok()) << "fault " << static_cast<int>(wave.Error().fault) << " at " << wave.Error().offset;
+        EXPECT_EQ(wave->channels, c.channels);
+        EXPECT_EQ(wave->sampleRate, c.rate);
+        EXPECT_EQ(wave->bitsPerSample, c.bits);
+        EXPECT_EQ(Span(*wave), c.samples);
+        EXPECT_EQ(wave->image.data(), c.image.data());
+        EXPECT_EQ(wave->image.size(), c.image.size());
     }
 }
 
 struct Refused {
     const char* name;
     WaveBytes image;
-    std::string_view reason;
+    WaveFault fault;
     uint64_t offset;
 };
 
-TEST(WaveImageTest, RefusesBrokenAndUnplayableImagesNamingTheFault) {
+TEST(WaveTest, RefusesBrokenAndUnplayableImagesNamingTheFault) {
     const WaveBytes data = Chunk("data", NoiseSamples(64));
     const auto withFormat = [&](const WaveFormat& format) {
         return Riff({Chunk("fmt ", FormatBody(format)), data});
@@ -105,64 +109,87 @@ TEST(WaveImageTest, RefusesBrokenAndUnplayableImagesNamingTheFault) {
     shortHeader.insert(shortHeader.end(), {'d', 'a', 't'});
     shortHeader[4] += 3;  // the RIFF size takes in three bytes that cannot hold a chunk header
     const std::vector<Refused> cases = {
-        {"empty", {}, "truncated RIFF header", 0},
-        {"only RIFF", {'R', 'I', 'F', 'F'}, "truncated RIFF header", 0},
+        {"empty", {}, WaveFault::TruncatedHeader, 0},
+        {"only RIFF", {'R', 'I', 'F', 'F'}, WaveFault::TruncatedHeader, 0},
         {"not WAVE",
          [&] {
              auto w = withFormat({});
              w[8] = 'A';
              return w;
          }(),
-         "not a RIFF WAVE image", 0},
+         WaveFault::NotWave, 0},
         {"RIFF size past the end", Riff({Chunk("fmt ", FormatBody({})), data}, 1000),
-         "RIFF size runs past the end", 4},
-        {"RIFF size below 4", Riff({}, 2), "RIFF size too small", 4},
-        {"truncated chunk header", shortHeader, "truncated chunk header", 36},
+         WaveFault::RiffSizePastEnd, 4},
+        {"RIFF size below 4", Riff({}, 2), WaveFault::RiffSizeTooSmall, 4},
+        {WaveFault::TruncatedChunkHeader, shortHeader, WaveFault::TruncatedChunkHeader, 36},
         {"format size past the end", Riff({Chunk("fmt ", FormatBody({}), 5000), data}),
-         "chunk size runs past the end", 12},
+         WaveFault::ChunkPastEnd, 12},
         {"data size past the end", Riff({Chunk("fmt ", FormatBody({})), Chunk("data", NoiseSamples(64), 65)}),
-         "chunk size runs past the end", 36},
+         WaveFault::ChunkPastEnd, 36},
         {"data size near 4 GiB",
          Riff({Chunk("fmt ", FormatBody({})), Chunk("data", NoiseSamples(64), 0xFFFFFFFF)}),
-         "chunk size runs past the end", 36},
-        {"format chunk too short", Riff({Chunk("fmt ", WaveBytes(14, 1)), data}), "format chunk too short",
+         WaveFault::ChunkPastEnd, 36},
+        {WaveFault::FormatTooShort, Riff({Chunk("fmt ", WaveBytes(14, 1)), data}), WaveFault::FormatTooShort,
          12},
-        {"zero channels", withFormat({.channels = 0, .blockAlign = 1}), "channel count not 1 or 2", 12},
-        {"three channels", withFormat({.channels = 3}), "channel count not 1 or 2", 12},
-        {"24-bit", withFormat({.bits = 24}), "sample bits not 8 or 16", 12},
-        {"0-bit", withFormat({.bits = 0, .blockAlign = 1}), "sample bits not 8 or 16", 12},
-        {"rate 0", withFormat({.rate = 0}), "sample rate out of range", 12},
-        {"rate below the range", withFormat({.rate = kWaveMinRate - 1}), "sample rate out of range", 12},
-        {"rate above the range", withFormat({.rate = kWaveMaxRate + 1}), "sample rate out of range", 12},
+        {"zero channels", withFormat({.channels = 0, .blockAlign = 1}), WaveFault::ChannelCount, 12},
+        {"three channels", withFormat({.channels = 3}), WaveFault::ChannelCount, 12},
+        {"24-bit", withFormat({.bits = 24}), WaveFault::SampleBits, 12},
+        {"0-bit", withFormat({.bits = 0, .blockAlign = 1}), WaveFault::SampleBits, 12},
+        {"rate 0", withFormat({.rate = 0}), WaveFault::SampleRate, 12},
+        {"rate below the range", withFormat({.rate = kWaveMinRate - 1}), WaveFault::SampleRate, 12},
+        {"rate above the range", withFormat({.rate = kWaveMaxRate + 1}), WaveFault::SampleRate, 12},
         {"block size lies", withFormat({.channels = 2, .bits = 16, .blockAlign = 2}),
-         "block size does not match the format", 12},
-        {"float samples", withFormat({.tag = 3, .bits = 16}), "not PCM", 12},
-        {"compressed", withFormat({.tag = 2}), "not PCM", 12},
-        {"extensible float", Riff({Chunk("fmt ", ExtensibleBody(1, 16, 3, 16)), data}), "not PCM", 12},
+         WaveFault::BlockSize, 12},
+        {"float samples", withFormat({.tag = 3, .bits = 16}), WaveFault::NotPcm, 12},
+        {"compressed", withFormat({.tag = 2}), WaveFault::NotPcm, 12},
+        {"extensible float", Riff({Chunk("fmt ", ExtensibleBody(1, 16, 3, 16)), data}), WaveFault::NotPcm, 12},
         {"extensible with padding bits", Riff({Chunk("fmt ", ExtensibleBody(1, 16, 1, 12)), data}),
-         "sample bits not all valid", 12},
+         WaveFault::SampleBitsNotAllValid, 12},
         {"extensible too short", Riff({Chunk("fmt ", FormatBody({.tag = 0xFFFE})), data}),
-         "extensible format chunk too short", 12},
-        {"no format chunk", Riff({data}), "no format chunk", 84},
-        {"no data chunk", Riff({Chunk("fmt ", FormatBody({}))}), "no data chunk", 36},
+         WaveFault::ExtensibleTooShort, 12},
+        {WaveFault::NoFormat, Riff({data}), WaveFault::NoFormat, 84},
+        {WaveFault::NoData, Riff({Chunk("fmt ", FormatBody({}))}), WaveFault::NoData, 36},
     };
     for (const Refused& c : cases) {
         SCOPED_TRACE(c.name);
-        const WaveImage wave = ParseWave(c.image);
-        EXPECT_FALSE(wave.Ok());
-        EXPECT_EQ(wave.reason, c.reason);
-        EXPECT_EQ(wave.offset, c.offset);
+        const Result<WavePcm, WaveError> wave = ParseWave(c.image);
+        ASSERT_FALSE(wave.Ok());
+        EXPECT_EQ(wave.Error().fault, c.fault);
+        EXPECT_EQ(wave.Error().offset, c.offset);
+    }
+}
+
+TEST(WaveTest, PlayingTimeIsTheWholeFramesAtTheirRate) {
+    struct Case {
+        const char* what;
+        WaveFormat format;
+        size_t bytes;
+        uint64_t ms;
+    };
+    const Case cases[] = {
+        {"one second of 8-bit mono", {}, 8000, 1000},
+        {"one second of 16-bit stereo", {.channels = 2, .rate = 44100, .bits = 16}, 176400, 1000},
+        {"a byte, rounded up", {}, 1, 1},
+        {"no samples", {}, 0, 0},
+        {"half a frame counts for nothing", {.bits = 16}, 1, 0},
+        {"a frame and a half", {.bits = 16}, 3, 1},
+        {"the lowest rate", {.rate = kWaveMinRate}, 1500, 1500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const WaveBytes image = SimpleWave(c.format, NoiseSamples(c.bytes));
+        const Result<WavePcm, WaveError> wave = ParseWave(image);
+        ASSERT_TRUE(wave.Ok());
+        EXPECT_EQ(WaveDurationMs(*wave), c.ms);
     }
 }
 
 // Whatever the bytes, the samples handed out lie inside the image and are whole frames.
 void ExpectSafe(const WaveBytes& image) {
-    const WaveImage wave = ParseWave(image);
-    if (!wave.Ok()) {
-        EXPECT_FALSE(wave.reason.empty());
+    const Result<WavePcm, WaveError> wave = ParseWave(image);
+    if (!wave.Ok())
         return;
-    }
-    const WavePcm& pcm = *wave.pcm;
+    const WavePcm& pcm = *wave;
     if (!pcm.samples.empty()) {
         EXPECT_GE(pcm.samples.data(), image.data());
         EXPECT_LE(pcm.samples.data() + pcm.samples.size(), image.data() + image.size());
@@ -170,7 +197,7 @@ void ExpectSafe(const WaveBytes& image) {
     EXPECT_EQ(pcm.samples.size() % (pcm.channels * pcm.bitsPerSample / 8), 0u);
 }
 
-TEST(WaveImageTest, EveryTruncationIsRefusedAndNoHeaderChangeReadsOutside) {
+TEST(WaveTest, EveryTruncationIsRefusedAndNoHeaderChangeReadsOutside) {
     const WaveBytes whole =
         Riff({Chunk("LIST", NoiseSamples(5)), Chunk("fmt ", FormatBody({.channels = 2, .bits = 16})),
               Chunk("data", NoiseSamples(40))});
