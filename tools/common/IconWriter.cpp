@@ -33,24 +33,24 @@ std::vector<uint8_t> IconImage(const Surface& frame, const Region& shape, const 
     const Picture picture = ScaledPicture(frame, shape, box, size);
     const uint32_t maskStride = static_cast<uint32_t>((size + 31) / 32 * 4);
     std::vector<uint8_t> out;
-    Put32(out, 40);
-    Put32(out, static_cast<uint32_t>(size));
-    Put32(out, static_cast<uint32_t>(size * 2));
-    Put16(out, 1);
-    Put16(out, 32);
-    Put32(out, 0);  // uncompressed
-    Put32(out, static_cast<uint32_t>(size * size * 4) + maskStride * static_cast<uint32_t>(size));
-    for (int i = 0; i < 4; ++i)
-        Put32(out, 0);
+    ByteWriter write(out);
+    write.U32(40)
+        .U32(static_cast<uint32_t>(size))
+        .U32(static_cast<uint32_t>(size * 2))
+        .U16(1)
+        .U16(32)
+        .U32(0)  // uncompressed
+        .U32(static_cast<uint32_t>(size * size * 4) + maskStride * static_cast<uint32_t>(size))
+        .Zeros(16);
     for (int32_t y = size - 1; y >= 0; --y)
         for (int32_t x = 0; x < size; ++x)
-            Put32(out, picture.Pixel(x, y));
+            write.U32(picture.Pixel(x, y));
     for (int32_t y = size - 1; y >= 0; --y) {
         std::vector<uint8_t> row(maskStride, 0);
         for (int32_t x = 0; x < size; ++x)
             if (picture.Pixel(x, y) == 0)
                 row[static_cast<size_t>(x / 8)] |= static_cast<uint8_t>(0x80 >> (x % 8));
-        out.insert(out.end(), row.begin(), row.end());
+        write.Bytes(row);
     }
     return out;
 }
