@@ -22,6 +22,8 @@ packages=(
     libxcb-icccm4-dev
     libxcb-shape0-dev
     libsdl2-dev
+    # The desktop tests' window watcher sees drawing through the DAMAGE extension.
+    libxcb-damage0-dev
     # The desktop tests: a virtual X server, a window manager, a taskbar, tools that look from
     # outside, screenshots, and fonts for the Japanese texts.
     xvfb

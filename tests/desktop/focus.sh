@@ -24,13 +24,18 @@ press_point() {
 }
 read -r px py < <(press_point)
 expect_focus "first show"
+# Each hop is over when the resting shape is back; the next input is watched from there.
+resting_shape=$("$BIN/shape-rects" "$m" | md5sum)
+rests() { [[ $("$BIN/shape-rects" "$m" | md5sum) == "$resting_shape" ]]; }
 
-expect_shape_change "$m" "click" xdotool mousemove "$px" "$py" click 1
+expect_change shape "$m" "click" xdotool mousemove "$px" "$py" click 1
 expect_focus "click"
+wait_check 200 "the hop after the click ended" rests
 
 read -r px py < <(press_point)
-expect_shape_change "$m" "double click" xdotool mousemove "$px" "$py" click --repeat 2 --delay 80 1
+expect_change shape "$m" "double click" xdotool mousemove "$px" "$py" click --repeat 2 --delay 80 1
 expect_focus "double click"
+wait_check 200 "the hop after the double click ended" rests
 
 read -r px py < <(press_point)
 before=$(mascot_now "$m")

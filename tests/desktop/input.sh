@@ -19,7 +19,7 @@ grab() { xwd -silent -id "$m" >"$1.xwd" && convert "$1.xwd" "$1" && rm -f "$1.xw
 grab "$SHOTS/input-before-click.png"
 resting_shape=$("$BIN/shape-rects" "$m" | md5sum)
 rests() { [[ $("$BIN/shape-rects" "$m" | md5sum) == "$resting_shape" ]]; }
-expect_shape_change "$m" "the click ran the handler" xdotool mousemove $((x + 56)) $((y + 70)) click 1
+expect_change shape "$m" "the click ran the handler" xdotool mousemove $((x + 56)) $((y + 70)) click 1
 wait_check 200 "the hop ended" rests
 
 # Drag +150 px: (150 * 100) / (414 - 112) = 49 points of position. A one-pixel move starts
@@ -39,18 +39,10 @@ wait_check 200 "off the taskbar after the drag" sh -c "xprop -id $m _NET_WM_STAT
 xdotool mousemove $((x + 30)) $((y + 110)) click 3
 [[ -n $(wait_popup "$m") ]] || fail "the menu did not open"
 desk_screenshot "$SHOTS/input-menu.png"
-# A blink lasts 150 ms every 4 to 9 s: raw grabs in a tight loop catch it where converted
-# pictures, a fraction of a second apart on a loaded machine, may miss it.
-first=$(xwd -silent -id "$m" | md5sum)
-animated=no
-for ((end = SECONDS + 15; SECONDS < end; )); do
-    if [[ $(xwd -silent -id "$m" | md5sum) != "$first" ]]; then
-        animated=yes
-        break
-    fi
-done
+# The resting pose blinks every 4 to 5 s: something is drawn into the window while the menu is
+# open only when the timers fire meanwhile.
+expect_change paint "$m" "timers fire while the menu is open"
 grab "$SHOTS/input-menu-grab.png"
-check_eq "timers fire while the menu is open" yes "$animated"
 # Down to "pattern choice", into it, past the random choice to the second pattern.
 xdotool key Down Down Right
 wait_check 200 "the pattern submenu opened" sh -c "[ \$(xdotool search --onlyvisible --pid $MASCOT_PID | grep -vxc $m) -ge 2 ]"

@@ -2,13 +2,21 @@
 # checks that say what was expected and what was seen. Set by CTest: BIN (the programs),
 # KQTOOL, PROGRAM (the program of the test character), CONTAINER (its container), SHOTS (where screenshots are kept).
 set -uo pipefail
-# DESK_TRACE=1 shows every step of a test (to see where one stalls).
-[[ -n ${DESK_TRACE:-} ]] && set -x
 source "$(dirname "${BASH_SOURCE[0]}")/desktop-lib.sh"
 
-TEST_NAME=$(basename "$0" .sh)
+TEST_NAME=$(basename "$0" .sh)${MASCOT_NO_X_CACHE:+.nocache}
 MASCOT_DIRS=()
 mkdir -p "$SHOTS"
+# Every step of the test goes to $SHOTS/trace/NAME.log (or to stderr with DESK_TRACE=1), so that
+# a test stopped by its time limit shows where it stood.
+if [[ -n ${DESK_TRACE:-} ]]; then
+    set -x
+else
+    mkdir -p "$SHOTS/trace"
+    exec {BASH_XTRACEFD}>"$SHOTS/trace/$TEST_NAME.log"
+    PS4='+ ${EPOCHREALTIME} '
+    set -x
+fi
 # Failures are counted in a file: a check inside $( ) runs in a subshell.
 FAIL_LOG=$(mktemp)
 
@@ -124,22 +132,24 @@ expect_mascot_at() {
     fail "$what: expected '$want', saw '$now'"
 }
 
-# Runs the command after $1 (a mascot id) and $2 (what it is) and waits up to 20 s for the
-# mascot's shape to change: the evidence that an input reached the character (the test
-# character's click handler hops with other shapes, its blink keeps the shape).
-expect_shape_change() {
-    local id=$1 what=$2 line watch
-    shift 2
-    exec {watch}< <("$BIN/shape-rects" --watch "$id" 20)
+# Runs the command after $1 (shape or paint), $2 (a mascot id) and $3 (what it is), and waits up
+# to 20 s for the mascot's shape to change or for something to be drawn into it: the evidence
+# that an input reached the character (the test character's click handler hops with other
+# shapes, its blink keeps the shape) or that its timers run. No command: just the wait.
+expect_change() {
+    local kind=$1 id=$2 what=$3 line watch option=--watch
+    shift 3
+    [[ $kind == paint ]] && option=--watch-paint
+    exec {watch}< <("$BIN/shape-rects" "$option" "$id" 20)
     if ! read -r -t 20 -u "$watch" line || [[ $line != ready ]]; then
         exec {watch}<&-
-        fail "$what: cannot watch the shape"
+        fail "$what: cannot watch the window"
         return
     fi
-    "$@"
+    (($# == 0)) || "$@"
     read -r -t 25 -u "$watch" line
     exec {watch}<&-
-    [[ $line == changed ]] || fail "$what: the shape did not change"
+    [[ $line == changed ]] || fail "$what: the $kind did not change"
 }
 
 # Waits up to 20 s for the mascot $1's popup menu (or another window of its process) to be
