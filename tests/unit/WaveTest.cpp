@@ -121,7 +121,7 @@ TEST(WaveTest, RefusesBrokenAndUnplayableImagesNamingTheFault) {
         {"RIFF size past the end", Riff({Chunk("fmt ", FormatBody({})), data}, 1000),
          WaveFault::RiffSizePastEnd, 4},
         {"RIFF size below 4", Riff({}, 2), WaveFault::RiffSizeTooSmall, 4},
-        {WaveFault::TruncatedChunkHeader, shortHeader, WaveFault::TruncatedChunkHeader, 36},
+        {"chunk header cut short", shortHeader, WaveFault::TruncatedChunkHeader, 36},
         {"format size past the end", Riff({Chunk("fmt ", FormatBody({}), 5000), data}),
          WaveFault::ChunkPastEnd, 12},
         {"data size past the end", Riff({Chunk("fmt ", FormatBody({})), Chunk("data", NoiseSamples(64), 65)}),
@@ -129,7 +129,7 @@ TEST(WaveTest, RefusesBrokenAndUnplayableImagesNamingTheFault) {
         {"data size near 4 GiB",
          Riff({Chunk("fmt ", FormatBody({})), Chunk("data", NoiseSamples(64), 0xFFFFFFFF)}),
          WaveFault::ChunkPastEnd, 36},
-        {WaveFault::FormatTooShort, Riff({Chunk("fmt ", WaveBytes(14, 1)), data}), WaveFault::FormatTooShort,
+        {"format too short", Riff({Chunk("fmt ", WaveBytes(14, 1)), data}), WaveFault::FormatTooShort,
          12},
         {"zero channels", withFormat({.channels = 0, .blockAlign = 1}), WaveFault::ChannelCount, 12},
         {"three channels", withFormat({.channels = 3}), WaveFault::ChannelCount, 12},
@@ -147,8 +147,8 @@ TEST(WaveTest, RefusesBrokenAndUnplayableImagesNamingTheFault) {
          WaveFault::SampleBitsNotAllValid, 12},
         {"extensible too short", Riff({Chunk("fmt ", FormatBody({.tag = 0xFFFE})), data}),
          WaveFault::ExtensibleTooShort, 12},
-        {WaveFault::NoFormat, Riff({data}), WaveFault::NoFormat, 84},
-        {WaveFault::NoData, Riff({Chunk("fmt ", FormatBody({}))}), WaveFault::NoData, 36},
+        {"no format", Riff({data}), WaveFault::NoFormat, 84},
+        {"no data", Riff({Chunk("fmt ", FormatBody({}))}), WaveFault::NoData, 36},
     };
     for (const Refused& c : cases) {
         SCOPED_TRACE(c.name);
