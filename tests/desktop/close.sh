@@ -21,6 +21,13 @@ desk_wait 50 sh -c "[ \$(\"$BIN/mascotctl\" list | wc -l) = 3 ]" || fail "three 
 sleep 0.5
 list=$("$BIN/mascotctl" list)
 check_eq "shown and hidden mascots" "1 2" "$(grep -c hidden <<<"$list") $(grep -c shown <<<"$list")"
+# Each line names the mascot's program after the id, the state and the rectangle.
+check_eq "the programs in the list" "$(printf '%s\n' "$PROGRAM" "$PROGRAM" mascot-second | sort | xargs)" \
+    "$(awk 'NF == 7 {print $7}' <<<"$list" | sort | xargs)"
+# A command no mascot knows is refused with a message and sent to none.
+out=$("$BIN/mascotctl" command 32801 2>&1)
+check_eq "exit status of an unknown command" 64 "$?"
+[[ $out == *"no mascot knows command 32801"* ]] || fail "the refusal of an unknown command says: $out"
 desk_screenshot "$SHOTS/close-three-mascots.png"
 
 # Close-all, sent to one of the shown ones.
