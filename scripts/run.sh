@@ -142,8 +142,9 @@ echo "run: the mascot exited; its settings:"
 cat "$home/savedata.dat"
 for profile in "$XDG_CONFIG_HOME"/*.INI; do
     [[ -e $profile ]] || continue
+    # Section names are the characters' titles, in Shift-JIS.
     echo "run: what its patterns wrote into their profile file (kept in the private desktop):"
-    cat "$profile"
+    if text=$(iconv -f CP932 -t UTF-8 "$profile" 2>/dev/null); then echo "$text"; else cat -v "$profile"; fi
 done
 rm -f "$home/$(basename "$program")"
 echo "run: screenshots in $run:"
