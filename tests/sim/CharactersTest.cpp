@@ -131,7 +131,7 @@ private:
 
 TEST(CharactersTest, TogetherTheyUseEveryInstruction) {
     std::set<uint8_t> used;
-    for (const char* tag : {"neko", "suzume"}) {
+    for (const char* tag : {"demo", "neko", "suzume"}) {
         const std::vector<uint8_t> bytes = Container(tag);
         ASSERT_FALSE(bytes.empty()) << tag;
         const MascotData data(bytes);
