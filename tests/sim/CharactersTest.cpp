@@ -12,6 +12,8 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <random>
 #include <set>
 #include <string>
@@ -24,19 +26,32 @@
 #include "data/ContainerCheck.h"
 #include "data/ContainerValidation.h"
 #include "data/MascotData.h"
+#include "placement/Placement.h"
 #include "platform/sim/SimPlatform.h"
 #include "platform/sim/SimWindow.h"
 #include "script/ContainerCodeCheck.h"
 #include "script/InstructionDecoder.h"
+#include "support/Sjis.h"
 #include "support/TempDir.h"
+#include "ui/ContextMenu.h"
 
 namespace mascot {
 namespace {
 
+using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 constexpr uint64_t kTenMinutes = 10 * 60 * 1000;
 const Rect kEditor{200, 300, 900, 800};
+
+// Points inside each character's shape in every pose, where a user clicks it.
+constexpr Point kCatInside{100, 85};
+constexpr Point kSparrowInside{40, 50};
+
+// Frames that show a mood: the cat lying awake, napping and telling the time; the sparrow
+// resting, singing and fluffed up.
+constexpr int64_t kCatLying = 0, kCatMeowing = 5, kCatNapping = 6, kCatSitting = 9;
+constexpr int64_t kSparrowResting = 0, kSparrowEyesShut = 2, kSparrowSinging = 7, kSparrowFluffed = 8;
 
 std::vector<uint8_t> ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -53,24 +68,32 @@ std::string Upper(std::string text) {
 }
 
 // One character's program on its own simulated desktop (an editor in front), in a program
-// directory that another run may share. What the mascot window does is kept in `events`.
+// directory that another run may share. What the mascot window does is kept in `events`, with
+// the virtual time of each in `times`.
 class CharacterRun {
 public:
-    CharacterRun(const std::string& dir, const std::string& tag, uint32_t seed) : m_sim(dir) {
+    CharacterRun(const std::string& dir, const std::string& tag, uint32_t seed, const Rect& editor = kEditor)
+        : m_sim(dir) {
         m_sim.resources.Add("KQ32", 130, Container(tag));
         m_config.characterTag = Upper(tag);
         m_config.randomSeed = seed;
-        const WindowId editor = m_sim.desktop.AddWindow(kEditor, "Editor", "EditorWnd");
-        m_sim.desktop.SetForeground(editor);
+        const WindowId window = m_sim.desktop.AddWindow(editor, "Editor", "EditorWnd");
+        m_sim.desktop.SetForeground(window);
     }
     ~CharacterRun() {
         if (m_app)
             Finish();
     }
 
+    // The local time at the start; the virtual time runs on from it.
+    void SetLocalTime(const LocalTime& time) { m_sim.clock.SetLocalTimeBase(time); }
+
     bool Start() {
         m_app = std::make_unique<CMascotApp>(m_sim.ports, m_config);
-        m_app->SetTraceObserver([this](const MascotEvent& event) { events.push_back(event); });
+        m_app->SetTraceObserver([this](const MascotEvent& event) {
+            events.push_back(event);
+            times.push_back(m_sim.clock.Elapsed());
+        });
         return m_app->InitInstance();
     }
     // Closes the mascot as the user would; the settings are written on the way out.
@@ -85,6 +108,17 @@ public:
         m_app.reset();
     }
     void RunUntil(uint64_t ms) { m_sim.desktop.RunUntil(ms); }
+    uint64_t Now() const { return m_sim.clock.Elapsed(); }
+    // Runs until one of `frames` is drawn, at most until `limit`; whether one was.
+    bool RunUntilDrawn(const std::set<int64_t>& frames, uint64_t limit) {
+        while (Now() < limit) {
+            RunUntil(std::min(Now() + 100, limit));
+            if (FirstDrawn(frames))
+                return true;
+        }
+        return false;
+    }
+
     // A left press and release at `point` of the mascot window, at `at` ms.
     void ClickAt(uint64_t at, Point point) {
         m_sim.desktop.ScheduleAt(at, [this, point] {
@@ -92,6 +126,26 @@ public:
                 m_sim.desktop.LeftPress(window->Id(), point);
                 m_sim.desktop.LeftRelease(window->Id(), point);
             }
+        });
+    }
+    // A press at `point`, a move that starts the drag, and the move loop carrying the mascot
+    // `dx` pixels along the edge.
+    void DragAt(uint64_t at, Point point, int32_t dx) {
+        m_sim.desktop.ScheduleAt(at, [this, point, dx] {
+            SimWindow* window = Window();
+            if (!window || !window->IsVisible() ||
+                m_sim.desktop.LeftPress(window->Id(), point) != SimDesktop::Press::Press)
+                return;
+            m_sim.desktop.ScriptMoveLoop(SimDesktop::MoveLoopScript{200, Point{dx, 0}});
+            m_sim.desktop.MouseMove(window->Id(), Point{point.x + (dx > 0 ? 1 : -1), point.y});
+            m_sim.desktop.NextMoveScript();
+        });
+    }
+    // A command from the context menu at `at` ms (a pattern: ID_PATTERN_RANDOM + n).
+    void CommandAt(uint64_t at, uint32_t id) {
+        m_sim.desktop.ScheduleAt(at, [this, id] {
+            if (SimWindow* window = Window())
+                m_sim.desktop.PostCommand(window->Id(), id);
         });
     }
 
@@ -114,9 +168,54 @@ public:
             reached.insert(*event.IntField("index"));
         return reached;
     }
+    std::vector<int64_t> Positions() const {
+        std::vector<int64_t> out;
+        for (const MascotEvent& event : Of("position"))
+            out.push_back(*event.IntField("value"));
+        return out;
+    }
+    std::set<int64_t> FramesDrawn() const {
+        std::set<int64_t> drawn;
+        for (const MascotEvent& event : Of("draw"))
+            drawn.insert(*event.IntField("frame"));
+        return drawn;
+    }
+    // When one of `frames` was first drawn at or after `from`.
+    std::optional<uint64_t> FirstDrawn(const std::set<int64_t>& frames, uint64_t from = 0) const {
+        for (size_t i = 0; i < events.size(); ++i)
+            if (times[i] >= from && events[i].ev == "draw" && frames.contains(*events[i].IntField("frame")))
+                return times[i];
+        return std::nullopt;
+    }
+    // The halt reasons from `from` on.
+    std::vector<std::string> HaltsFrom(uint64_t from) const {
+        std::vector<std::string> out;
+        for (size_t i = 0; i < events.size(); ++i)
+            if (times[i] >= from && events[i].ev == "halt")
+                out.push_back(std::get<std::string>(events[i].fields[0].value));
+        return out;
+    }
+    std::optional<int64_t> LastFrame() const {
+        const std::vector<MascotEvent> draws = Of("draw");
+        return draws.empty() ? std::nullopt : draws.back().IntField("frame");
+    }
+    // The texts of the first run that drew any, joined, in UTF-8.
+    std::string FirstTexts() const {
+        std::string joined;
+        std::optional<uint64_t> at;
+        for (size_t i = 0; i < events.size(); ++i) {
+            if (events[i].ev != "text" || (at && times[i] != *at))
+                continue;
+            at = times[i];
+            joined += std::get<std::string>(events[i].fields[2].value);
+        }
+        return test::SjisToUtf8(joined);
+    }
     std::vector<SimEvent> Shows() { return m_sim.desktop.Log().Of(SimEvent::Kind::Show); }
+    const std::vector<std::string>& Launched() const { return m_sim.launcher.Launched(); }
 
     std::vector<MascotEvent> events;
+    std::vector<uint64_t> times;
 
 private:
     SimWindow* Window() {
@@ -206,6 +305,46 @@ INSTANTIATE_TEST_SUITE_P(Packed, RandomClicksTest,
                                            RandomClicks{"suzume", Point{40, 50}, 3}),
                          [](const auto& info) { return std::string(info.param.tag); });
 
+// Four clicks within one rest, from `from` on: too many, and it flies off to its spot.
+void ClickFourTimes(CharacterRun& run, uint64_t from) {
+    for (uint64_t i = 0; i < 4; ++i)
+        run.ClickAt(from + i * 1000, kSparrowInside);
+}
+
+// --- The two on one window --------------------------------------------------------------------
+
+// Started with their default positions on the same window, the cat and the sparrow sit apart on
+// windows of ordinary widths, with room between them; the sparrow's favourite spot is clear of
+// the cat too.
+TEST(CharactersTogetherTest, TheirDefaultPositionsKeepThemApart) {
+    constexpr int32_t kCatWidth = 128, kSparrowWidth = 72, kRoom = 16;
+    for (const int32_t width : {600, 800, 1024, 1200, 1920, 2560}) {
+        SCOPED_TRACE(width);
+        const Rect editor{100, 300, 100 + width, 800};
+        test::TempDir dir;
+        int32_t cat = 0, sparrow = 0, spot = 0;
+        {
+            CharacterRun run(dir.Dir(), "neko", 1, editor);
+            ASSERT_TRUE(run.Start());
+            run.RunUntil(500);
+            ASSERT_FALSE(run.Shows().empty());
+            cat = run.Shows()[0].a;
+        }
+        {
+            CharacterRun run(dir.Dir(), "suzume", 1, editor);
+            ASSERT_TRUE(run.Start());
+            ClickFourTimes(run, 1000);
+            run.RunUntil(6000);
+            ASSERT_FALSE(run.Shows().empty());
+            sparrow = run.Shows()[0].a;
+            ASSERT_EQ(run.Positions().size(), 1u);
+            spot = PlacementX(editor.left, editor.right, kSparrowWidth, static_cast<int32_t>(run.Positions()[0]));
+        }
+        EXPECT_GE(sparrow, cat + kCatWidth + kRoom) << "the sparrow right of the cat";
+        EXPECT_LE(spot + kSparrowWidth + kRoom, cat) << "its spot left of the cat";
+    }
+}
+
 // The cat and the sparrow installed in one directory: each reads its own keys, writes its own
 // section on exit and leaves the other's alone, and starts again from its own saved values.
 TEST(CharactersShareSettingsTest, EachKeepsToItsOwnSection) {
@@ -220,7 +359,7 @@ TEST(CharactersShareSettingsTest, EachKeepsToItsOwnSection) {
         EXPECT_NE(cat.PatternsReached(), std::set<int64_t>{0}) << "two rests, and it is up to something else";
         catChoice = *cat.Of("pattern").back().IntField("choice");
         ASSERT_FALSE(cat.Shows().empty());
-        EXPECT_EQ(cat.Shows()[0].a, 200 + (700 - 128) * 70 / 100) << "its own default position";
+        EXPECT_EQ(cat.Shows()[0].a, 200 + (700 - 128) * 60 / 100) << "its own default position";
     }
     {
         CharacterRun bird(dir.Dir(), "suzume", 2);
@@ -233,7 +372,7 @@ TEST(CharactersShareSettingsTest, EachKeepsToItsOwnSection) {
     const std::string text = dir.Read("savedata.dat");
     const std::map<std::pair<std::string, std::string>, std::string> expected = {
         {{"Mascot-NEKO", "Nap"}, "2"},
-        {{"Mascot-NEKO", "Position"}, "70"},
+        {{"Mascot-NEKO", "Position"}, "60"},
         {{"Mascot-NEKO", "Pattern"}, std::to_string(catChoice)},
         {{"Mascot-SUZUME", "Perch"}, "40"},
         {{"Mascot-SUZUME", "Position"}, "40"},
@@ -250,7 +389,7 @@ TEST(CharactersShareSettingsTest, EachKeepsToItsOwnSection) {
     ASSERT_FALSE(again.Of("pattern").empty());
     EXPECT_EQ(again.Of("pattern")[0].IntField("choice"), catChoice) << "the pattern it was closed in";
     ASSERT_FALSE(again.Shows().empty());
-    EXPECT_EQ(again.Shows()[0].a, 200 + (700 - 128) * 70 / 100) << "not the sparrow's position";
+    EXPECT_EQ(again.Shows()[0].a, 200 + (700 - 128) * 60 / 100) << "not the sparrow's position";
 }
 
 }  // namespace
