@@ -1,7 +1,9 @@
 // The characters the build packs, as a user gets them: between them they use every instruction
-// of the byte code, the checker finds nothing in any of them, ten minutes of random clicks take
-// each through all its patterns without a stall, and two of them in one directory share the
-// settings file, each in its own section.
+// of the byte code, the checker finds nothing in any of them, ten minutes of a restless user
+// take each through all its moods without a stall, without launching anything and without
+// changing the user's choice of pattern, and two of them in one directory share the settings
+// file, each in its own section. What a user saw go wrong once is kept here too: the sparrow's
+// trip to its favourite spot, the cat's nap, the clock's hours and the two default positions.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -65,6 +67,10 @@ std::vector<uint8_t> Container(const std::string& tag) {
 std::string Upper(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
     return text;
+}
+
+std::optional<std::string> Saved(const test::TempDir& dir, const std::string& tag, const std::string& key) {
+    return ProfileLookup(dir.Read("savedata.dat"), "Mascot-" + Upper(tag), key);
 }
 
 // One character's program on its own simulated desktop (an editor in front), in a program
@@ -263,6 +269,82 @@ TEST_P(EachCharacterTest, LoadsWithoutAQuestionAndTheCheckerFindsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Packed, EachCharacterTest, ::testing::Values("demo", "neko", "suzume"));
 
+struct RestlessUser {
+    const char* tag;
+    int choice;  // the user's choice of pattern: 0 random, n pattern n
+    Point inside;
+    std::set<int64_t> moods;  // a frame of each mood
+};
+
+void PrintTo(const RestlessUser& c, std::ostream* out) { *out << c.tag << " choice " << c.choice; }
+
+class RestlessUserTest : public ::testing::TestWithParam<RestlessUser> {};
+
+// Started in each pattern a user can choose, ten minutes of clicks, bursts of clicks and drags
+// (a drag starts with a press, which runs the click handler like a click). The character goes
+// through every mood by itself, and the program's choice of pattern stays the user's, so that
+// is what it saves. The program directory holds the sounds as the build delivers them (one
+// scrambled) and sound is switched on, so every sound that is asked for must load and play. No
+// press starts another program, and a pattern stops only where the character moved itself.
+TEST_P(RestlessUserTest, TenMinutesReachEveryMoodAndKeepTheUsersChoice) {
+    const RestlessUser& c = GetParam();
+    test::TempDir dir;
+    for (const auto& entry : std::filesystem::directory_iterator(MASCOT_CONTENT_DIR))
+        std::filesystem::copy_file(entry.path(), dir.Path() / entry.path().filename());
+    dir.Write("savedata.dat",
+              "[Mascot-" + Upper(c.tag) + "]\r\nUseSound=1\r\nPattern=" + std::to_string(c.choice) + "\r\n");
+    CharacterRun run(dir.Dir(), c.tag, 7 + static_cast<uint32_t>(c.choice));
+    ASSERT_TRUE(run.Start());
+    std::mt19937 random(2024 + static_cast<uint32_t>(c.choice));
+    std::uniform_int_distribution<uint64_t> gap(800, 12000);
+    std::uniform_int_distribution<int> action(0, 9);
+    std::uniform_int_distribution<int32_t> travel(-60, 60);
+    for (uint64_t at = gap(random); at < kTenMinutes; at += gap(random)) {
+        switch (action(random)) {
+            case 0:
+                for (int i = 0; i < 4; ++i, at += 900)  // clicks faster than a rest
+                    run.ClickAt(at, c.inside);
+                break;
+            case 1:
+                run.DragAt(at, c.inside, travel(random));
+                break;
+            default:
+                run.ClickAt(at, c.inside);
+                break;
+        }
+    }
+    run.RunUntil(kTenMinutes);
+
+    for (int64_t mood : c.moods)
+        EXPECT_TRUE(run.FramesDrawn().contains(mood)) << "never drew frame " << mood;
+    const std::vector<MascotEvent> patterns = run.Of("pattern");
+    ASSERT_FALSE(patterns.empty());
+    EXPECT_EQ(patterns.size(), 1u) << "a pattern change after the start";
+    EXPECT_EQ(patterns[0].IntField("choice"), c.choice);
+    EXPECT_FALSE(run.Of("click").empty());
+    EXPECT_THAT(run.Of("launch"), IsEmpty());
+    EXPECT_THAT(run.Launched(), IsEmpty());
+    for (const std::string& halt : run.HaltsFrom(0))
+        EXPECT_EQ(halt, "setposition");
+    const std::vector<MascotEvent> sounds = run.Of("sound");
+    EXPECT_FALSE(sounds.empty());
+    for (const MascotEvent& sound : sounds)
+        EXPECT_EQ(sound.IntField("played"), 1) << std::get<std::string>(sound.fields[0].value);
+    run.Finish();
+    EXPECT_EQ(Saved(dir, c.tag, "Pattern"), std::to_string(c.choice));
+}
+
+const std::set<int64_t> kCatMoods{kCatLying, kCatNapping, kCatSitting};
+
+INSTANTIATE_TEST_SUITE_P(Packed, RestlessUserTest,
+                         ::testing::Values(RestlessUser{"neko", 0, kCatInside, kCatMoods},
+                                           RestlessUser{"neko", 1, kCatInside, kCatMoods},
+                                           RestlessUser{"neko", 2, kCatInside, kCatMoods},
+                                           RestlessUser{"neko", 3, kCatInside, kCatMoods}),
+                         [](const auto& info) {
+                             return std::string(info.param.tag) + "_choice" + std::to_string(info.param.choice);
+                         });
+
 struct RandomClicks {
     const char* tag;
     Point inside;  // a point inside the character's shape in every pose
@@ -301,17 +383,88 @@ TEST_P(RandomClicksTest, TenMinutesReachEveryPatternWithNoStallButAPerch) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Packed, RandomClicksTest,
-                         ::testing::Values(RandomClicks{"neko", Point{100, 85}, 3},
-                                           RandomClicks{"suzume", Point{40, 50}, 3}),
+                         ::testing::Values(RandomClicks{"suzume", Point{40, 50}, 3}),
                          [](const auto& info) { return std::string(info.param.tag); });
+
+// --- こむぎ's nap and its clock --------------------------------------------------------------
+
+// With Nap=1 it dozes off after its first rest. Closed in its sleep, the program saves the
+// user's choice (random or ごろごろ), not the nap.
+TEST(CatTest, ANapLeavesTheUsersChoiceAsItWas) {
+    for (const int choice : {0, 1}) {
+        for (const uint32_t seed : {1u, 2u, 3u}) {
+            SCOPED_TRACE(testing::Message() << "choice " << choice << " seed " << seed);
+            test::TempDir dir;
+            dir.Write("savedata.dat", "[Mascot-NEKO]\r\nNap=1\r\nPattern=" + std::to_string(choice) + "\r\n");
+            {
+                CharacterRun run(dir.Dir(), "neko", seed);
+                ASSERT_TRUE(run.Start());
+                ASSERT_TRUE(run.RunUntilDrawn({kCatNapping}, 200000)) << "it never napped";
+                run.RunUntil(run.Now() + 2000);
+                EXPECT_THAT(std::set<int64_t>({6, 7, 8}), ::testing::Contains(*run.LastFrame()))
+                    << "asleep when it is closed";
+                ASSERT_EQ(run.Of("pattern").size(), 1u);
+            }
+            EXPECT_EQ(Saved(dir, "neko", "Pattern"), std::to_string(choice));
+        }
+    }
+}
+
+// Started in おひるね, it wakes by itself within about half a minute (a short nap, and perhaps
+// a dream at its end), without a click.
+TEST(CatTest, StartedAsleepItWakesSoon) {
+    for (const uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+        SCOPED_TRACE(seed);
+        test::TempDir dir;
+        dir.Write("savedata.dat", "[Mascot-NEKO]\r\nPattern=2\r\n");
+        CharacterRun run(dir.Dir(), "neko", seed);
+        ASSERT_TRUE(run.Start());
+        run.RunUntil(40000);
+        EXPECT_EQ(run.FirstDrawn({kCatNapping}), 0u);
+        const std::optional<uint64_t> awake = run.FirstDrawn({kCatLying, kCatMeowing, kCatSitting});
+        ASSERT_TRUE(awake) << "still asleep after 40 s";
+        EXPECT_LE(*awake, 33000u);
+    }
+}
+
+struct ClockReading {
+    uint16_t hour;
+    uint16_t minute;
+    const char* text;
+};
+
+void PrintTo(const ClockReading& c, std::ostream* out) { *out << c.hour << ":" << c.minute; }
+
+class CatClockTest : public ::testing::TestWithParam<ClockReading> {};
+
+// The twelve-hour clock of Japanese clocks: ごぜん0時 after midnight, ごご0時 after noon, and the
+// minutes in two digits.
+TEST_P(CatClockTest, TellsTheTimeAsJapaneseClocksDo) {
+    const ClockReading& c = GetParam();
+    test::TempDir dir;
+    dir.Write("savedata.dat", "[Mascot-NEKO]\r\nPattern=3\r\n");
+    CharacterRun run(dir.Dir(), "neko", 1);
+    run.SetLocalTime(LocalTime{2026, 1, 4, 1, c.hour, c.minute, 10, 0});
+    ASSERT_TRUE(run.Start());
+    run.RunUntil(500);
+    EXPECT_EQ(run.FirstTexts(), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hours, CatClockTest,
+                         ::testing::Values(ClockReading{0, 40, "ごぜん0時40分"}, ClockReading{0, 0, "ごぜん0時00分"},
+                                           ClockReading{1, 5, "ごぜん1時05分"}, ClockReading{9, 59, "ごぜん9時59分"},
+                                           ClockReading{11, 40, "ごぜん11時40分"},
+                                           ClockReading{12, 40, "ごご0時40分"}, ClockReading{13, 40, "ごご1時40分"},
+                                           ClockReading{22, 10, "ごご10時10分"},
+                                           ClockReading{23, 40, "ごご11時40分"}));
+
+// --- The two on one window --------------------------------------------------------------------
 
 // Four clicks within one rest, from `from` on: too many, and it flies off to its spot.
 void ClickFourTimes(CharacterRun& run, uint64_t from) {
     for (uint64_t i = 0; i < 4; ++i)
         run.ClickAt(from + i * 1000, kSparrowInside);
 }
-
-// --- The two on one window --------------------------------------------------------------------
 
 // Started with their default positions on the same window, the cat and the sparrow sit apart on
 // windows of ordinary widths, with room between them; the sparrow's favourite spot is clear of
@@ -350,14 +503,11 @@ TEST(CharactersTogetherTest, TheirDefaultPositionsKeepThemApart) {
 TEST(CharactersShareSettingsTest, EachKeepsToItsOwnSection) {
     test::TempDir dir;
     dir.Write("savedata.dat", "[Mascot-NEKO]\r\nNap=2\r\n[Mascot-SUZUME]\r\nPerch=40\r\nPattern=3\r\n");
-    int64_t catChoice = 0;
     {
         CharacterRun cat(dir.Dir(), "neko", 1);
         ASSERT_TRUE(cat.Start());
-        cat.RunUntil(40000);
+        ASSERT_TRUE(cat.RunUntilDrawn({kCatNapping, kCatSitting}, 60000)) << "two rests, and it is up to something else";
         EXPECT_EQ(cat.Setting("Nap"), 2);
-        EXPECT_NE(cat.PatternsReached(), std::set<int64_t>{0}) << "two rests, and it is up to something else";
-        catChoice = *cat.Of("pattern").back().IntField("choice");
         ASSERT_FALSE(cat.Shows().empty());
         EXPECT_EQ(cat.Shows()[0].a, 200 + (700 - 128) * 60 / 100) << "its own default position";
     }
@@ -373,7 +523,7 @@ TEST(CharactersShareSettingsTest, EachKeepsToItsOwnSection) {
     const std::map<std::pair<std::string, std::string>, std::string> expected = {
         {{"Mascot-NEKO", "Nap"}, "2"},
         {{"Mascot-NEKO", "Position"}, "60"},
-        {{"Mascot-NEKO", "Pattern"}, std::to_string(catChoice)},
+        {{"Mascot-NEKO", "Pattern"}, "1"},
         {{"Mascot-SUZUME", "Perch"}, "40"},
         {{"Mascot-SUZUME", "Position"}, "40"},
         {{"Mascot-SUZUME", "Pattern"}, "3"},
@@ -387,7 +537,7 @@ TEST(CharactersShareSettingsTest, EachKeepsToItsOwnSection) {
     ASSERT_TRUE(again.Start());
     again.RunUntil(500);
     ASSERT_FALSE(again.Of("pattern").empty());
-    EXPECT_EQ(again.Of("pattern")[0].IntField("choice"), catChoice) << "the pattern it was closed in";
+    EXPECT_EQ(again.Of("pattern")[0].IntField("choice"), 1) << "the pattern it was closed in";
     ASSERT_FALSE(again.Shows().empty());
     EXPECT_EQ(again.Shows()[0].a, 200 + (700 - 128) * 60 / 100) << "not the sparrow's position";
 }
