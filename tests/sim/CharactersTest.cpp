@@ -168,12 +168,6 @@ public:
                 return event.IntField("value");
         return std::nullopt;
     }
-    std::set<int64_t> PatternsReached() const {
-        std::set<int64_t> reached;
-        for (const MascotEvent& event : Of("pattern"))
-            reached.insert(*event.IntField("index"));
-        return reached;
-    }
     std::vector<int64_t> Positions() const {
         std::vector<int64_t> out;
         for (const MascotEvent& event : Of("position"))
@@ -335,56 +329,139 @@ TEST_P(RestlessUserTest, TenMinutesReachEveryMoodAndKeepTheUsersChoice) {
 }
 
 const std::set<int64_t> kCatMoods{kCatLying, kCatNapping, kCatSitting};
+const std::set<int64_t> kSparrowMoods{kSparrowResting, kSparrowSinging, kSparrowFluffed};
 
 INSTANTIATE_TEST_SUITE_P(Packed, RestlessUserTest,
                          ::testing::Values(RestlessUser{"neko", 0, kCatInside, kCatMoods},
                                            RestlessUser{"neko", 1, kCatInside, kCatMoods},
                                            RestlessUser{"neko", 2, kCatInside, kCatMoods},
-                                           RestlessUser{"neko", 3, kCatInside, kCatMoods}),
+                                           RestlessUser{"neko", 3, kCatInside, kCatMoods},
+                                           RestlessUser{"suzume", 0, kSparrowInside, kSparrowMoods},
+                                           RestlessUser{"suzume", 1, kSparrowInside, kSparrowMoods},
+                                           RestlessUser{"suzume", 2, kSparrowInside, kSparrowMoods},
+                                           RestlessUser{"suzume", 3, kSparrowInside, kSparrowMoods}),
                          [](const auto& info) {
                              return std::string(info.param.tag) + "_choice" + std::to_string(info.param.choice);
                          });
 
-struct RandomClicks {
-    const char* tag;
-    Point inside;  // a point inside the character's shape in every pose
-    size_t patterns;
-};
+// --- チュン and its favourite spot --------------------------------------------------------------
 
-class RandomClicksTest : public ::testing::TestWithParam<RandomClicks> {};
-
-// The program directory holds the sounds as the build delivers them (one scrambled) and sound is
-// switched on, so every sound that is asked for must load and play.
-TEST_P(RandomClicksTest, TenMinutesReachEveryPatternWithNoStallButAPerch) {
-    const RandomClicks& c = GetParam();
-    test::TempDir dir;
-    for (const auto& entry : std::filesystem::directory_iterator(MASCOT_CONTENT_DIR))
-        std::filesystem::copy_file(entry.path(), dir.Path() / entry.path().filename());
-    dir.Write("savedata.dat", "[Mascot-" + Upper(c.tag) + "]\r\nUseSound=1\r\n");
-    CharacterRun run(dir.Dir(), c.tag, 7);
-    ASSERT_TRUE(run.Start());
-    std::mt19937 random(2024);
-    std::uniform_int_distribution<uint64_t> gap(800, 12000);
-    for (uint64_t at = gap(random); at < kTenMinutes; at += gap(random))
-        run.ClickAt(at, c.inside);
-    run.RunUntil(kTenMinutes);
-
-    std::set<int64_t> all;
-    for (size_t i = 0; i < c.patterns; ++i)
-        all.insert(static_cast<int64_t>(i));
-    EXPECT_EQ(run.PatternsReached(), all);
-    EXPECT_FALSE(run.Of("click").empty());
-    for (const MascotEvent& halt : run.Of("halt"))
-        EXPECT_EQ(std::get<std::string>(halt.fields[0].value), "setposition");
-    const std::vector<MascotEvent> sounds = run.Of("sound");
-    EXPECT_FALSE(sounds.empty());
-    for (const MascotEvent& sound : sounds)
-        EXPECT_EQ(sound.IntField("played"), 1) << std::get<std::string>(sound.fields[0].value);
+// Four clicks within one rest, from `from` on: too many, and it flies off to its spot.
+void ClickFourTimes(CharacterRun& run, uint64_t from) {
+    for (uint64_t i = 0; i < 4; ++i)
+        run.ClickAt(from + i * 1000, kSparrowInside);
 }
 
-INSTANTIATE_TEST_SUITE_P(Packed, RandomClicksTest,
-                         ::testing::Values(RandomClicks{"suzume", Point{40, 50}, 3}),
-                         [](const auto& info) { return std::string(info.param.tag); });
+// Whether the sparrow lives on by itself: it blinks (its eyes shut) between `from` and `until`
+// without a click, and nothing stops its pattern.
+void ExpectAlive(CharacterRun& run, uint64_t from, uint64_t until) {
+    run.RunUntil(until);
+    EXPECT_TRUE(run.FirstDrawn({kSparrowEyesShut}, from)) << "no blink after " << from << " ms";
+    EXPECT_THAT(run.HaltsFrom(from), IsEmpty());
+}
+
+// The user put the sparrow at 60 % (or dragged it on from there); four clicks send it to its
+// spot, and a click there sends it back where it was, not where the file or its spot says. Closed
+// there, it starts again at the user's place with the user's choice, and lives on by itself.
+TEST(SparrowTest, LeavingItsSpotItGoesBackWhereTheUserPutIt) {
+    for (const int32_t drag : {0, -150}) {
+        SCOPED_TRACE(drag);
+        test::TempDir dir;
+        dir.Write("savedata.dat", "[Mascot-SUZUME]\r\nPosition=60\r\nPerch=20\r\n");
+        int64_t home = 60;
+        {
+            CharacterRun run(dir.Dir(), "suzume", 5);
+            ASSERT_TRUE(run.Start());
+            if (drag != 0)
+                run.DragAt(1000, kSparrowInside, drag);
+            ClickFourTimes(run, 12000);  // after a quiet rest: the drag's press was a click too
+            run.ClickAt(20000, kSparrowInside);  // at its spot
+            run.RunUntil(23000);
+            const std::vector<int64_t> positions = run.Positions();
+            ASSERT_EQ(positions.size(), 2u);
+            EXPECT_EQ(positions[0], 20) << "its spot";
+            if (drag == 0) {
+                EXPECT_EQ(positions[1], 60);
+            } else {
+                EXPECT_LT(positions[1], 60) << "the place the user dragged it to";
+            }
+            home = positions[1];
+            EXPECT_EQ(run.LastFrame(), kSparrowEyesShut) << "it rests there after the trip";
+            run.ClickAt(24000, kSparrowInside);  // wakes it
+            ExpectAlive(run, 24000, 40000);
+        }
+        EXPECT_EQ(Saved(dir, "suzume", "Position"), std::to_string(home));
+        EXPECT_EQ(Saved(dir, "suzume", "Pattern"), "1");
+
+        CharacterRun again(dir.Dir(), "suzume", 6);
+        ASSERT_TRUE(again.Start());
+        ExpectAlive(again, 0, 12000);
+        ASSERT_FALSE(again.Shows().empty());
+        EXPECT_EQ(again.Shows()[0].a, PlacementX(kEditor.left, kEditor.right, 72, static_cast<int32_t>(home)));
+    }
+}
+
+// Closed while it sits at its spot, or while it rests where it came back to: the next start
+// keeps the user's choice of pattern and is a lively one, not a bird that stands still until
+// it is clicked.
+TEST(SparrowTest, ClosedAfterItsTripItStartsAgainAsTheUserChose) {
+    for (const bool back : {false, true}) {
+        SCOPED_TRACE(back ? "closed where it came back to" : "closed at its spot");
+        test::TempDir dir;
+        dir.Write("savedata.dat", "[Mascot-SUZUME]\r\nPosition=60\r\nPattern=2\r\n");
+        {
+            CharacterRun run(dir.Dir(), "suzume", 5);
+            ASSERT_TRUE(run.Start());
+            run.RunUntil(15000);  // the song is over, it rests
+            ClickFourTimes(run, 15000);
+            if (back)
+                run.ClickAt(23000, kSparrowInside);
+            run.RunUntil(26000);
+            ASSERT_EQ(run.Positions().size(), back ? 2u : 1u);
+            EXPECT_EQ(run.HaltsFrom(0).size(), back ? 2u : 1u);
+        }
+        EXPECT_EQ(Saved(dir, "suzume", "Pattern"), "2");
+        // Closed at its spot, the program saves the spot as the position: the character cannot
+        // fly back by itself, since the pattern stops at SetPosition until a click.
+        if (back) {
+            EXPECT_EQ(Saved(dir, "suzume", "Position"), "60");
+        }
+
+        CharacterRun again(dir.Dir(), "suzume", 6);
+        ASSERT_TRUE(again.Start());
+        again.RunUntil(3000);
+        EXPECT_TRUE(again.FirstDrawn({kSparrowSinging})) << "it starts with the user's song";
+        ExpectAlive(again, 3000, 30000);
+    }
+}
+
+// Started in おきにいり (a choice the user made in the menu and closed with), it fluffs up a
+// moment where it is and goes on as のんびり within a few seconds; it neither flies off nor
+// stands still. Chosen from the menu while it runs, おきにいり sends it to its spot and a click
+// brings it back.
+TEST(SparrowTest, StartedInItsSpotMoodItGoesOnByItself) {
+    test::TempDir dir;
+    dir.Write("savedata.dat", "[Mascot-SUZUME]\r\nPosition=60\r\nPattern=3\r\nPerch=20\r\n");
+    {
+        CharacterRun run(dir.Dir(), "suzume", 3);
+        ASSERT_TRUE(run.Start());
+        run.RunUntil(60000);
+        EXPECT_EQ(run.FirstDrawn({kSparrowFluffed}), 0u);
+        const std::optional<uint64_t> resting = run.FirstDrawn({kSparrowResting});
+        ASSERT_TRUE(resting);
+        EXPECT_LE(*resting, 5000u);
+        EXPECT_TRUE(run.FirstDrawn({kSparrowEyesShut}, *resting)) << "it blinks as のんびり";
+        EXPECT_THAT(run.Positions(), IsEmpty());
+        EXPECT_THAT(run.HaltsFrom(0), IsEmpty());
+
+        run.CommandAt(61000, ID_PATTERN_FIRST + 2);
+        run.ClickAt(66000, kSparrowInside);
+        run.RunUntil(70000);
+        EXPECT_THAT(run.Positions(), ElementsAre(20, 60));
+    }
+    EXPECT_EQ(Saved(dir, "suzume", "Pattern"), "3");
+    EXPECT_EQ(Saved(dir, "suzume", "Position"), "60");
+}
 
 // --- こむぎ's nap and its clock --------------------------------------------------------------
 
@@ -460,12 +537,6 @@ INSTANTIATE_TEST_SUITE_P(Hours, CatClockTest,
 
 // --- The two on one window --------------------------------------------------------------------
 
-// Four clicks within one rest, from `from` on: too many, and it flies off to its spot.
-void ClickFourTimes(CharacterRun& run, uint64_t from) {
-    for (uint64_t i = 0; i < 4; ++i)
-        run.ClickAt(from + i * 1000, kSparrowInside);
-}
-
 // Started with their default positions on the same window, the cat and the sparrow sit apart on
 // windows of ordinary widths, with room between them; the sparrow's favourite spot is clear of
 // the cat too.
@@ -514,10 +585,10 @@ TEST(CharactersShareSettingsTest, EachKeepsToItsOwnSection) {
     {
         CharacterRun bird(dir.Dir(), "suzume", 2);
         ASSERT_TRUE(bird.Start());
-        bird.RunUntil(5000);
+        bird.RunUntil(8000);
         EXPECT_EQ(bird.Setting("Perch"), 40);
-        ASSERT_EQ(bird.Of("position").size(), 1u);
-        EXPECT_EQ(bird.Of("position")[0].IntField("value"), 40);
+        ASSERT_FALSE(bird.Shows().empty());
+        EXPECT_EQ(bird.Shows()[0].a, 200 + (700 - 72) * 90 / 100) << "its own default position";
     }
     const std::string text = dir.Read("savedata.dat");
     const std::map<std::pair<std::string, std::string>, std::string> expected = {
@@ -525,7 +596,7 @@ TEST(CharactersShareSettingsTest, EachKeepsToItsOwnSection) {
         {{"Mascot-NEKO", "Position"}, "60"},
         {{"Mascot-NEKO", "Pattern"}, "1"},
         {{"Mascot-SUZUME", "Perch"}, "40"},
-        {{"Mascot-SUZUME", "Position"}, "40"},
+        {{"Mascot-SUZUME", "Position"}, "90"},
         {{"Mascot-SUZUME", "Pattern"}, "3"},
     };
     for (const auto& [where, value] : expected)
