@@ -16,6 +16,8 @@ packages=(
     clang-14
     libclang-rt-14-dev
     ccache
+    # The characters' pattern writer (res/characters/moods.py) and its test.
+    python3
     # The X11 desktop program: Qt 6 widgets, xcb with EWMH, ICCCM and Shape, SDL2 for sound.
     qt6-base-dev
     libxcb-ewmh-dev
