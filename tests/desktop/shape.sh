@@ -32,7 +32,9 @@ shape_differs() {
     compare -metric AE "$work/core-mask.png" "$work/x-mask.png" null: 2>&1
 }
 # Inside the shape the window shows the frame: both cut by the core's mask and compared.
-cut() { convert "$1" -alpha off "$work/core-mask.png" -compose CopyOpacity -composite -background black -flatten "$2"; }
+# Multiplied by the mask: black outside the shape, the pixels as they are inside. (Copying the
+# mask into the alpha channel and flattening made every picture black here, whatever it showed.)
+cut() { convert "$1" -alpha off \( "$work/core-mask.png" -alpha off \) -compose Multiply -composite "$2"; }
 cut "$core" "$work/core-in.png"
 pixels_differ() {
     xwd -silent -id "$m" | convert xwd:- "$SHOTS/shape-window.png"
