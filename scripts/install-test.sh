@@ -25,8 +25,9 @@ expect_status() {  # STATUS COMMAND...: the command exits with STATUS
 prefix="$work/the prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 programs=(mascot mascot-suzume)
-expected=(bin/kqtool share/metainfo/org.mascotproject.mascot.metainfo.xml share/man/man1/mascot.1.gz
-    share/man/man1/kqtool.1.gz share/doc/mascot/copyright share/doc/mascot/changelog.gz)
+expected=(bin/kqtool bin/mascotctl share/metainfo/org.mascotproject.mascot.metainfo.xml
+    share/man/man1/mascot.1.gz share/man/man1/mascotctl.1.gz share/man/man1/kqtool.1.gz
+    share/doc/mascot/copyright share/doc/mascot/changelog.gz)
 for program in "${programs[@]}"; do
     expected+=("bin/$program" "share/applications/$program.desktop")
     for size in 16 24 32 48 64 128; do
@@ -57,10 +58,20 @@ for program in "${programs[@]}"; do
 done
 out=$(appstreamcli validate --no-net "$prefix/share/metainfo/org.mascotproject.mascot.metainfo.xml" 2>&1) ||
     fail "appstreamcli validate: $out"
-for page in mascot kqtool; do
+for page in mascot mascotctl kqtool; do
     out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$prefix/share/man/man1/$page.1.gz" 2>&1 >/dev/null) ||
         fail "man $page: $out"
     [[ -z $out ]] || fail "man --warnings $page: $out"
+done
+# The menu as mascot(1) describes it is the menu the program shows: the settings, the choice of
+# pattern, About and Exit, nothing more (no close-all, which is mascotctl's; no hiding).
+menu=$(LC_ALL=C.UTF-8 MANWIDTH=1000 man -E UTF-8 -l "$prefix/share/man/man1/mascot.1.gz" 2>/dev/null |
+    tr -s ' \n' ' ' | grep -o 'A right click opens its menu:[^.]*\.')
+for item in settings pattern About Exit; do
+    [[ $menu == *"$item"* ]] || fail "mascot(1) leaves '$item' out of the menu: $menu"
+done
+for absent in hid close-all "every mascot"; do
+    [[ $menu == *"$absent"* ]] && fail "mascot(1) puts '$absent' into the menu: $menu"
 done
 
 # 4. The installed program's options, with a home of its own.
@@ -72,11 +83,32 @@ expect_status 0 "$mascot" --help
 # Installed, the program keeps savedata.dat in the per-user folder, not beside itself.
 grep -qF "$work/data/mascot/savedata.dat" "$work/out" || fail "--help names no per-user savedata.dat: $(cat "$work/out")"
 [[ -d $work/data/mascot ]] || fail "the per-user folder was not made"
-for bad in --bogus -h extra "--autostart maybe" "--autostart" "--version extra"; do
+for bad in --bogus -x extra "--autostart maybe" "--autostart" "--version extra" "-h extra"; do
     # shellcheck disable=SC2086 # the cases are words
     expect_status 64 "$mascot" $bad
     grep -q "^Usage: mascot" "$work/err" || fail "'$bad' shows no usage"
 done
+# -h is --help, for every installed program.
+for program in "${programs[@]}" mascotctl kqtool; do
+    expect_status 0 "$prefix/bin/$program" --help
+    cp "$work/out" "$work/help"
+    expect_status 0 "$prefix/bin/$program" -h
+    cmp -s "$work/out" "$work/help" || fail "$program -h says other than --help: $(head -n2 "$work/out")"
+    [[ -s $work/help ]] || fail "$program --help says nothing"
+done
+for command in $("$prefix/bin/kqtool" --help | awk '/^Commands:/{on=1; next} on && /^  [a-z]/ {print $1}'); do
+    expect_status 0 "$prefix/bin/kqtool" "$command" --help
+    cp "$work/out" "$work/help"
+    expect_status 0 "$prefix/bin/kqtool" "$command" -h
+    cmp -s "$work/out" "$work/help" || fail "kqtool $command -h says other than --help"
+done
+# mascotctl refuses a command no mascot knows before it looks for a display; without one, a
+# known command finds no mascot.
+for id in 0 1 32779 32797 32801 57666 4294967295; do
+    expect_status 64 env -u DISPLAY "$prefix/bin/mascotctl" command "$id"
+    grep -q "no mascot knows command $id" "$work/err" || fail "mascotctl command $id: $(cat "$work/err")"
+done
+expect_status 1 env -u DISPLAY "$prefix/bin/mascotctl" command 32802
 expect_status 0 "$prefix/bin/mascot-suzume" --autostart on
 entry=$work/config/autostart/mascot-suzume.desktop
 if [[ -f $entry ]]; then

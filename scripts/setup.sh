@@ -16,6 +16,8 @@ packages=(
     clang-14
     libclang-rt-14-dev
     ccache
+    # The characters' pattern writer (res/characters/moods.py) and its test.
+    python3
     # The X11 desktop program: Qt 6 widgets, xcb with EWMH, ICCCM and Shape, SDL2 for sound.
     qt6-base-dev
     libxcb-ewmh-dev
@@ -54,11 +56,22 @@ packages=(
     wine64
 )
 
+# Installed, for this purpose, is what dpkg has unpacked and configured: "installed", or only
+# waiting for triggers ("triggers-pending", "triggers-awaited"), the state another package
+# manager run leaves its packages in until it runs their triggers at its end. Their files are in
+# place; asking apt for them again would only wait for that run.
+is_installed() {
+    local want flag state
+    while read -r want flag state; do
+        [[ $want =~ ^(install|hold)$ && $flag == ok && $state =~ ^(installed|triggers-pending|triggers-awaited)$ ]] &&
+            return 0
+    done < <(dpkg-query -W -f='${Status}\n' "$1" 2>/dev/null)
+    return 1
+}
+
 missing=()
 for pkg in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
-        missing+=("$pkg")
-    fi
+    is_installed "$pkg" || missing+=("$pkg")
 done
 
 if ((${#missing[@]} == 0)); then
@@ -71,5 +84,36 @@ if [[ $(id -u) -ne 0 ]]; then
     sudo_cmd=(sudo)
 fi
 export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -q
-"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+
+# Another package manager run (unattended upgrades, a second setup) holds the package manager's
+# locks for minutes. apt-get waits for dpkg's lock with DPkg::Lock::Timeout; `apt-get update`
+# takes the package lists' lock, which that option does not cover, so a run that could not get a
+# lock is tried again until the same deadline (SETUP_LOCK_WAIT seconds, SETUP_LOCK_RETRY between
+# tries).
+lock_wait=${SETUP_LOCK_WAIT:-600}
+deadline=$((SECONDS + lock_wait))
+apt_get() {
+    local status errors waiting=0
+    errors=$(mktemp)
+    while true; do
+        status=0
+        "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=$((deadline > SECONDS ? deadline - SECONDS : 0)) "$@" \
+            2>"$errors" || status=$?
+        if ((status != 0)) && grep -qE 'Could not get lock|Unable to lock|Unable to acquire' "$errors" &&
+            ((SECONDS < deadline)); then
+            # Said once, with apt-get's words on who holds the lock.
+            if ((!waiting)); then
+                cat "$errors" >&2
+                echo "setup: another package manager run holds its lock; waiting up to $((deadline - SECONDS)) s" >&2
+                waiting=1
+            fi
+            sleep "${SETUP_LOCK_RETRY:-5}"
+            continue
+        fi
+        cat "$errors" >&2
+        rm -f "$errors"
+        return "$status"
+    done
+}
+apt_get update -q
+apt_get install -y -q --no-install-recommends "${missing[@]}"

@@ -22,8 +22,9 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 "A desktop mascot sits on the top edge of the window you are working in and
 moves along with it. It blinks, naps, makes little sounds when it is patted,
 and some tell the time. The package holds two characters, a cat (mascot) and
-a sparrow (mascot-suzume), each with a menu entry and an autostart switch,
-and kqtool, which builds and checks characters.")
+a sparrow (mascot-suzume), each with a menu entry and an autostart switch;
+mascotctl, which lists the running mascots and sends them commands (such as
+closing all of them); and kqtool, which builds and checks characters.")
 # Files in /usr belong to root whoever builds the package.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -14,14 +14,14 @@ constexpr int kUsageError = 64;
 void PrintUsage(std::FILE* out, const ProgramIdentity& program) {
     std::fprintf(
         out,
-        "Usage: %s [--autostart on|off | --help | --version]\n"
+        "Usage: %s [--autostart on|off | -h | --help | --version]\n"
         "\n"
         "A desktop mascot (character %s) that perches on the window you work in.\n"
         "Without options it runs on the X11 display named by DISPLAY.\n"
         "\n"
         "  --autostart on   start it with the desktop session (writes %s)\n"
         "  --autostart off  stop starting it with the session\n"
-        "  --help           show this help and exit\n"
+        "  -h, --help       show this help and exit\n"
         "  --version        show the version and exit\n"
         "\n"
         "Settings are kept in %ssavedata.dat.\n",
@@ -57,7 +57,8 @@ std::optional<int> HandleCommandLine(int argc, char** argv, const ProgramIdentit
     if (argc <= 1)
         return std::nullopt;
     const std::string_view option = argv[1];
-    if (option == "--help" && argc == 2) {
+    const bool help = option == "--help" || option == "-h";
+    if (help && argc == 2) {
         PrintUsage(stdout, program);
         return 0;
     }
@@ -71,7 +72,7 @@ std::optional<int> HandleCommandLine(int argc, char** argv, const ProgramIdentit
         return Autostart(program, option.substr(std::string_view("--autostart=").size()), files);
     if (option == "--autostart" && argc == 2)
         return UsageError(program, "--autostart takes on or off");
-    if (argc > 2 && (option == "--help" || option == "--version" || option == "--autostart"))
+    if (argc > 2 && (help || option == "--version" || option == "--autostart"))
         return UsageError(program, "unexpected argument '" + std::string(argv[argc - 1]) + "'");
     return UsageError(program, "unknown argument '" + std::string(option) + "'");
 }

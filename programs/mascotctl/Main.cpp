@@ -1,6 +1,8 @@
 // mascotctl: sends running mascots what other programs may send them (a re-track, a command,
 // a close request) and lists them, on the current X11 display. Mascots of every character are
 // found alike: by their title and their shared window class, shown or hidden.
+#include <limits.h>
+#include <unistd.h>
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
@@ -10,10 +12,12 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "ports/Messages.h"
 #include "backends/linux/xcb/XcbClient.h"
+#include "ports/Messages.h"
+#include "ui/ContextMenu.h"
 
 namespace {
 
@@ -24,13 +28,22 @@ void Usage(FILE* out) {
     std::fprintf(out,
                  "Usage: mascotctl [--window ID] COMMAND\n\n"
                  "Commands:\n"
-                 "  list          one line per mascot window: id, shown or hidden, x, y, width, height\n"
+                 "  list          one line per mascot window: id, shown or hidden, x, y, width, height,\n"
+                 "                and its program (- when it runs on another machine or is unknown)\n"
                  "  track         re-place the mascot on its target now\n"
-                 "  command ID    send command ID (32802 closes every mascot, 57665 exits one)\n"
+                 "  command ID    send command ID: 32780 random pattern, 32781 to 32796 pattern 1 to 16,\n"
+                 "                32800 settings, 32802 close every mascot, 57664 about, 57665 exit\n"
                  "  close         ask the mascot to close (it saves its settings)\n"
                  "  shape         the shape rectangles of the mascot window (x y width height)\n\n"
                  "Without --window every mascot on the display gets the message (shape: the first).\n"
-                 "Exit status: 0 done, 1 no mascot or no display, 64 bad command line.\n");
+                 "Exit status: 0 done, 1 no mascot or no display, 64 bad command line or unknown command.\n");
+}
+
+// The commands a mascot window carries out: its menu's and close-all. Anything else would reach
+// the mascots and do nothing, so it is refused here, where the sender can still learn of it.
+bool IsMascotCommand(uint32_t id) {
+    return (id >= mascot::ID_PATTERN_RANDOM && id <= mascot::ID_PATTERN_LAST) || id == mascot::ID_SETTINGS ||
+           id == mascot::ID_CLOSE_ALL || id == mascot::ID_APP_ABOUT || id == mascot::ID_APP_EXIT;
 }
 
 std::optional<uint32_t> ParseNumber(const char* text) {
@@ -48,6 +61,43 @@ bool IsMascot(mascot::XcbClient& xcb, xcb_window_t window) {
         return false;
     const auto name = xcb.GetText(window, XCB_ATOM_WM_NAME, 64);
     return name && std::string(name->bytes.begin(), name->bytes.end()) == kTitle;
+}
+
+// The program a window belongs to, as its process's executable names it: through _NET_WM_PID,
+// which means something only when WM_CLIENT_MACHINE names this machine. "-" when either is
+// missing or the process cannot be looked at.
+std::string ProgramOf(mascot::XcbClient& xcb, xcb_window_t window) {
+    char host[HOST_NAME_MAX + 1] = {};
+    const auto machine = xcb.GetText(window, XCB_ATOM_WM_CLIENT_MACHINE, HOST_NAME_MAX);
+    if (::gethostname(host, sizeof host - 1) != 0 || !machine ||
+        std::string(machine->bytes.begin(), machine->bytes.end()) != host)
+        return "-";
+    const auto pid = xcb.GetWords(window, xcb.Atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 1);
+    if (!pid || pid->empty() || (*pid)[0] == 0 || (*pid)[0] > static_cast<uint32_t>(INT_MAX))
+        return "-";
+    const std::string proc = "/proc/" + std::to_string((*pid)[0]);
+    char path[PATH_MAX] = {};
+    const ssize_t length = ::readlink((proc + "/exe").c_str(), path, sizeof path - 1);
+    std::string name;
+    if (length > 0) {
+        name.assign(path, static_cast<size_t>(length));
+        // A program replaced while it runs (a rebuild) still names its old file.
+        constexpr std::string_view kDeleted = " (deleted)";
+        if (name.ends_with(kDeleted))
+            name.resize(name.size() - kDeleted.size());
+        name = name.substr(name.rfind('/') + 1);
+    } else if (FILE* comm = std::fopen((proc + "/comm").c_str(), "r")) {
+        // Another user's process: its name as the kernel keeps it (at most 15 bytes).
+        char line[64] = {};
+        if (std::fgets(line, sizeof line, comm))
+            name = std::string(line, std::strcspn(line, "\n"));
+        std::fclose(comm);
+    }
+    // One word, so that the line stays easy to split.
+    for (char& c : name)
+        if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f)
+            c = '_';
+    return name.empty() ? "-" : name;
 }
 
 void PrintShape(mascot::XcbClient& xcb, xcb_window_t window) {
@@ -69,9 +119,9 @@ int Run(mascot::XcbClient& xcb, const std::vector<xcb_window_t>& mascots, const 
             const auto rect = xcb.ClientRect(window);
             const bool shown =
                 xcb.MapState(window).value_or(XCB_MAP_STATE_UNMAPPED) == XCB_MAP_STATE_VIEWABLE;
-            std::printf("0x%08x %s %d %d %d %d\n", window, shown ? "shown" : "hidden", rect ? rect->left : 0,
+            std::printf("0x%08x %s %d %d %d %d %s\n", window, shown ? "shown" : "hidden", rect ? rect->left : 0,
                         rect ? rect->top : 0, rect ? rect->right - rect->left : 0,
-                        rect ? rect->bottom - rect->top : 0);
+                        rect ? rect->bottom - rect->top : 0, ProgramOf(xcb, window).c_str());
         } else if (command == "track") {
             xcb.SendClientMessage(window, window, xcb.Atom(mascot::kMascotTrackAtom), {0, 0, 0, 0, 0}, 0);
         } else if (command == "command") {
@@ -115,6 +165,13 @@ int main(int argc, char** argv) {
     const int expected = command == "command" ? 2 : 1;
     if (!known || !argument || argc - i != expected) {
         Usage(stderr);
+        return 64;
+    }
+    if (command == "command" && !IsMascotCommand(*argument)) {
+        std::fprintf(stderr,
+                     "mascotctl: no mascot knows command %u (run 'mascotctl --help' for the commands "
+                     "they know)\n",
+                     *argument);
         return 64;
     }
 

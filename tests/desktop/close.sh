@@ -29,6 +29,13 @@ desk_wait 300 sh -c "[ \$(\"$BIN/mascotctl\" list | wc -l) = 3 ]" || fail "three
 desk_wait 300 sh -c "[ \$(\"$BIN/mascotctl\" list | grep -c shown) = 2 ]"
 check_eq "shown and hidden mascots" "1 2" "$(hidden_and_shown)"
 list=$("$BIN/mascotctl" list)
+# Each line names the mascot's program after the id, the state and the rectangle.
+check_eq "the programs in the list" "$(printf '%s\n' "$PROGRAM" "$PROGRAM" mascot-second | sort | xargs)" \
+    "$(awk 'NF == 7 {print $7}' <<<"$list" | sort | xargs)"
+# A command no mascot knows is refused with a message and sent to none.
+out=$("$BIN/mascotctl" command 32801 2>&1)
+check_eq "exit status of an unknown command" 64 "$?"
+[[ $out == *"no mascot knows command 32801"* ]] || fail "the refusal of an unknown command says: $out"
 desk_screenshot "$SHOTS/close-three-mascots.png"
 
 # Close-all, sent to one of the shown ones.
