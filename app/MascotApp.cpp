@@ -3,6 +3,7 @@
 #include "app/MainFrame.h"
 #include "app/ProgramDir.h"
 #include "ports/Platform.h"
+#include "ui/ContextMenu.h"
 
 namespace mascot {
 
@@ -22,7 +23,7 @@ void FreeProgramDir(ContentSource& source) {
 }
 
 CMascotApp::CMascotApp(Platform& platform, AppConfig config)
-    : m_platform(platform), m_config(std::move(config)), m_settings(platform.files, m_config.characterTag) {}
+    : m_platform(platform), m_config(std::move(config)), m_store(platform.files, m_config.characterTag) {}
 
 CMascotApp::~CMascotApp() = default;
 
@@ -35,17 +36,9 @@ int CMascotApp::Run() {
 
 bool CMascotApp::InitInstance() {
     InitProgramDir(m_content, m_platform, m_config.archiveMode);
-    m_settings.OpenSettingsStore(m_content.programDir);
+    m_store.OpenSettingsStore(m_content.programDir);
     m_random.Seed(m_config.randomSeed.value_or(m_platform.clock.TickCount()));
-
-    m_bAutoAnimation = m_settings.ReadSettingInt("AutoAnimation", 1);
-    m_bTopMost = m_settings.ReadSettingInt("TopMost", 0);
-    m_bUseSound = m_settings.ReadSettingInt("UseSound", 0);
-    m_storedPosition = m_settings.ReadSetting("Position");
-    m_storedPattern = m_settings.ReadSetting("Pattern");
-    m_nSavedPosition = m_storedPosition.value_or(90);
-    m_nSavedPattern = m_storedPattern.value_or(0);
-    m_nFixed = m_settings.ReadSettingInt("Fixed", 0);
+    m_settings.Load();
 
     m_pMainWnd = std::make_unique<CMainFrame>(*this);
     m_pMainWnd->SetTraceObserver(m_trace);
@@ -63,23 +56,12 @@ int CMascotApp::ExitInstance() {
 }
 
 void CMascotApp::SaveSettings() {
-    const std::pair<const char*, int32_t> settings[] = {{"TopMost", m_bTopMost},
-                                                        {"Position", m_nSavedPosition},
-                                                        {"Pattern", m_nSavedPattern},
-                                                        {"Fixed", m_nFixed},
-                                                        {"UseSound", m_bUseSound}};
-    m_bSettingsSaved = true;
-    for (const auto& [key, value] : settings)
-        m_bSettingsSaved = m_settings.WriteSettingInt(key, value) && m_bSettingsSaved;
+    m_bSettingsSaved = m_settings.Save();
 }
 
 void CMascotApp::OnCommand(uint32_t id) {
     if (id == ID_APP_EXIT && m_pMainWnd)
         m_pMainWnd->OnClose();
-}
-
-bool CMascotApp::WriteProfileInt(const std::string& section, const std::string& key, int32_t value) {
-    return m_platform.profile.WriteInt(section, key, value);
 }
 
 void CMascotApp::DeleteMainWindow() {

@@ -13,6 +13,7 @@
 
 #include "app/AppDataLoader.h"
 #include "app/MascotTrace.h"
+#include "app/SavedSettings.h"
 #include "app/SettingsStore.h"
 #include "data/Random.h"
 #include "sound/Archive.h"
@@ -49,7 +50,8 @@ public:
     // Shut-down: writes the five saved settings and frees the program directory. Safe to run
     // twice (the end of a session may call it before the normal exit does).
     int ExitInstance();
-    // Writes "TopMost", "Position", "Pattern", "Fixed" and "UseSound"; never "AutoAnimation".
+    // Writes "TopMost", "Position", "Pattern", "Fixed" and "UseSound"; never "AutoAnimation"
+    // (see SavedSettings::Save).
     void SaveSettings();
     // Whether the last SaveSettings wrote all five. The program itself says nothing when it did
     // not; whoever runs it (kqtool run, a backend's entry) can tell the user.
@@ -58,12 +60,13 @@ public:
     // Commands the mascot window does not handle itself. The standard exit command closes the
     // main window, which saves position and pattern on its way out.
     void OnCommand(uint32_t id);
-    // The framework's default profile (a file named after the executable), for scripts.
-    bool WriteProfileInt(const std::string& section, const std::string& key, int32_t value);
 
     Platform& GetPlatform() { return m_platform; }
     const AppConfig& Config() const { return m_config; }
-    SettingsStore& Settings() { return m_settings; }
+    // The settings file, for the keys scripts read and for telling the user where it is.
+    SettingsStore& Store() { return m_store; }
+    // The settings of the run, read at start-up and saved at exit.
+    SavedSettings& Settings() { return m_settings; }
     CMainFrame* MainWindow() { return m_pMainWnd.get(); }
     // Where content files come from: set at start-up, cleared at shut-down.
     const ContentSource& Content() const { return m_content; }
@@ -75,23 +78,11 @@ public:
     // Deletes the window object once its platform window is gone.
     void DeleteMainWindow();
 
-    // The settings of the run.
-    int32_t m_bUseSound = 0;
-    int32_t m_bTopMost = 0;
-    int32_t m_nFixed = 0;
-    int32_t m_bAutoAnimation = 0;
-    int32_t m_nSavedPattern = 0;
-    int32_t m_nSavedPosition = 0;
-    // "Position" and "Pattern" as the file holds them, read once at start-up; nothing when
-    // absent. The window falls back on the pattern table's defaults; the values saved by a run
-    // that never made a window fall back on 90 and 0.
-    std::optional<int32_t> m_storedPosition;
-    std::optional<int32_t> m_storedPattern;
-
 private:
     Platform& m_platform;
     AppConfig m_config;
-    SettingsStore m_settings;
+    SettingsStore m_store;
+    SavedSettings m_settings{m_store};
     ContentSource m_content;
     Random m_random;
     bool m_bSettingsSaved = true;

@@ -1,14 +1,18 @@
-// The mascot window's commands. The settings and About commands both hide the mascot and suspend
-// tracking while their dialog runs; the timers go on inside it. Close-all closes every mascot.
+#include "app/MascotCommands.h"
+
 #include <algorithm>
 
-#include "app/MainFrame.h"
-#include "app/MascotApp.h"
-#include "ports/Platform.h"
+#include "app/AppSettings.h"
+#include "app/MascotTracker.h"
+#include "data/MascotData.h"
+#include "ports/Desktop.h"
+#include "ports/Window.h"
+#include "script/Interpreter.h"
+#include "script/ScriptState.h"
 #include "sound/SoundPlayer.h"
 #include "ui/AboutDlg.h"
+#include "ui/ContextMenu.h"
 #include "ui/SettingsDlg.h"
-#include "ui/Texts.h"
 
 namespace mascot {
 namespace {
@@ -21,68 +25,100 @@ constexpr int kMaxWindowWalk = 65536;
 
 }  // namespace
 
-void CMainFrame::OnSettings() {
-    Platform& platform = m_app.GetPlatform();
-    m_bTracking = false;
-    HideIfVisible();
+MascotCommands::MascotCommands(Window& window, Desktop& desktop, Ui& ui, MascotTracker& tracker,
+                               AppSettings& settings, CSoundPlayer& sound, ScriptState& script,
+                               ScriptHost& host, const MascotData& data, std::string caption)
+    : m_window(window),
+      m_desktop(desktop),
+      m_ui(ui),
+      m_tracker(tracker),
+      m_settings(settings),
+      m_sound(sound),
+      m_script(script),
+      m_host(host),
+      m_data(data),
+      m_caption(std::move(caption)) {}
 
-    CSettingsDlg dialog(platform.ui, platform.desktop, std::string(texts::kAppTitle));
-    dialog.m_nPos = m_nPosition;
-    dialog.m_bAutoAnim = m_app.m_bAutoAnimation;
-    dialog.m_bFront = m_app.m_bTopMost;
-    dialog.m_nFollow = m_app.m_nFixed;
+bool MascotCommands::OnCommand(uint32_t id) {
+    if (id >= ID_PATTERN_RANDOM && id <= ID_PATTERN_LAST) {
+        SelectPattern(id);
+        return true;
+    }
+    switch (id) {
+        case ID_SETTINGS:
+            OnSettings();
+            return true;
+        case ID_CLOSE_ALL:
+            OnCloseAll();
+            return true;
+        case ID_APP_ABOUT:
+            OnAppAbout();
+            return true;
+        default:
+            return false;
+    }
+}
+
+void MascotCommands::SelectPattern(uint32_t id) {
+    mascot::SelectPattern(m_script, m_host, static_cast<int32_t>(id));
+}
+
+void MascotCommands::OnSettings() {
+    m_tracker.SetTracking(false);
+    m_tracker.HideIfVisible();
+
+    const UserSettings settings = m_settings.User();
+    CSettingsDlg dialog(m_ui, m_desktop, m_caption);
+    dialog.m_nPos = m_tracker.Position();
+    dialog.m_bAutoAnim = settings.m_bAutoAnimation;
+    dialog.m_bFront = settings.m_bTopMost;
+    dialog.m_nFollow = settings.m_nFixed;
     dialog.m_bRandomStart = 0;
-    dialog.m_bSound = m_app.m_bUseSound;
+    dialog.m_bSound = settings.m_bUseSound;
     const int result = dialog.DoModal();
     // Closed while the dialog was open: the dialog ended as cancelled and the window is gone.
-    if (!HasWindow())
+    if (m_window.IsDestroyed())
         return;
     if (result == kIdOk) {
-        m_nPosition = std::clamp(dialog.m_nPos, 0, 100);
-        m_app.m_bAutoAnimation = dialog.m_bAutoAnim;
-        m_app.m_nFixed = dialog.m_nFollow;
-        m_app.m_bTopMost = dialog.m_bFront;
-        m_app.m_bUseSound = dialog.m_bSound;
-        m_pSoundPlayer->SetMuted(dialog.m_bSound == 0);
+        m_tracker.SetPositionPercent(dialog.m_nPos);
+        m_settings.SetUser(
+            UserSettings{dialog.m_bAutoAnim, dialog.m_bFront, dialog.m_nFollow, dialog.m_bSound});
+        m_sound.SetMuted(dialog.m_bSound == 0);
         // Confirming restarts the pattern, as choosing it from the menu does.
         SelectPattern(static_cast<uint32_t>(ID_PATTERN_RANDOM + m_script.m_patternChoice));
     }
-    m_bTracking = true;
-    OnMascotTrack();
+    m_tracker.SetTracking(true);
+    m_tracker.Track();
 }
 
-void CMainFrame::OnAppAbout() {
-    Platform& platform = m_app.GetPlatform();
-    CAboutDlg dialog(platform.ui, platform.desktop);
-    if (HasWindow())
-        m_pWnd->Hide();
-    m_bTracking = false;
-    dialog.m_strText = std::string(Data().AboutText().value_or(std::string_view()));
+void MascotCommands::OnAppAbout() {
+    CAboutDlg dialog(m_ui, m_desktop);
+    if (!m_window.IsDestroyed())
+        m_window.Hide();
+    m_tracker.SetTracking(false);
+    dialog.m_strText = std::string(m_data.AboutText().value_or(std::string_view()));
     dialog.DoModal();
     // No pass here: the next tick of the tracking timer shows the mascot again.
-    m_bTracking = true;
+    m_tracker.SetTracking(true);
 }
 
-// Close-all: one mascot closes every running mascot, of every character build, each through its
-// own close handling, and itself last.
-void CMainFrame::OnCloseAll() {
-    if (!HasWindow())
+void MascotCommands::OnCloseAll() {
+    if (m_window.IsDestroyed())
         return;
-    Desktop& desktop = m_app.GetPlatform().desktop;
-    const WindowId self = m_pWnd->Id();
-    const std::string title = desktop.WindowTitle(self).substr(0, kNameBytes);
-    const std::string cls = desktop.WindowClass(self).substr(0, kNameBytes);
+    const WindowId self = m_window.Id();
+    const std::string title = m_desktop.WindowTitle(self).substr(0, kNameBytes);
+    const std::string cls = m_desktop.WindowClass(self).substr(0, kNameBytes);
     // The mascot comes to the top first, as the user sees it do. The walk does not rely on that:
     // a window system may apply the raise later, so the walk starts at the top of the z-order
     // itself, and it takes in hidden mascots, which sit anywhere in it.
-    m_pWnd->RaiseTopMost();
-    WindowId window = desktop.TopWindow();
-    for (int step = 0; window && step < kMaxWindowWalk; ++step, window = desktop.NextWindowBelow(window)) {
-        if (window != self && desktop.WindowTitle(window).substr(0, kNameBytes) == title &&
-            desktop.WindowClass(window).substr(0, kNameBytes) == cls)
-            desktop.PostClose(window);
+    m_window.RaiseTopMost();
+    WindowId window = m_desktop.TopWindow();
+    for (int step = 0; window && step < kMaxWindowWalk; ++step, window = m_desktop.NextWindowBelow(window)) {
+        if (window != self && m_desktop.WindowTitle(window).substr(0, kNameBytes) == title &&
+            m_desktop.WindowClass(window).substr(0, kNameBytes) == cls)
+            m_desktop.PostClose(window);
     }
-    m_pWnd->PostClose();
+    m_window.PostClose();
 }
 
 }  // namespace mascot

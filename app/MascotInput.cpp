@@ -1,69 +1,58 @@
-// The mouse on the mascot. The left button: a press runs the click handler at once and arms a
-// drag; the first move away from the press point drags the mascot along its target's top edge.
-// The right button opens the context menu.
-#include <algorithm>
+#include "app/MascotInput.h"
 
-#include "app/MainFrame.h"
-#include "app/MascotApp.h"
-#include "placement/Placement.h"
-#include "placement/TargetPicker.h"
-#include "ports/Platform.h"
+#include "app/MascotTracker.h"
+#include "ports/Desktop.h"
+#include "ports/Window.h"
+#include "script/ScriptState.h"
+#include "ui/ContextMenu.h"
 
 namespace mascot {
 
-void CMainFrame::OnLButtonDown(Point point) {
+MascotInput::MascotInput(Window& window, Desktop& desktop, MascotTracker& tracker, ScriptState& script,
+                         const MascotData& data, const MascotObserver& trace)
+    : m_window(window),
+      m_desktop(desktop),
+      m_tracker(tracker),
+      m_script(script),
+      m_data(data),
+      m_trace(trace) {}
+
+bool MascotInput::OnLButtonDown(Point point) {
     m_bDragArmed = true;
     m_ptPress = point;
-    if (m_script.m_clickTarget != kNoClickHandler) {
-        // Exactly as if the script timer had fired: the pending wait is cancelled.
-        if (Tracing())
-            Trace(MascotEvent{"click"}.Int("target", m_script.m_clickTarget));
-        m_script.m_pc = m_script.m_clickTarget;
-        OnTimer(kTimerScript);
-    }
+    if (m_script.m_clickTarget == kNoClickHandler)
+        return false;
+    if (m_trace)
+        m_trace(MascotEvent{"click"}.Int("target", m_script.m_clickTarget));
+    m_script.m_pc = m_script.m_clickTarget;
+    return true;
 }
 
-// The second press of a quick double press arrives here and runs nothing.
-void CMainFrame::OnLButtonDblClk(Point) {}
-
-void CMainFrame::OnLButtonUp(Point) {
+void MascotInput::OnLButtonUp(Point) {
     m_bDragArmed = false;
 }
 
-void CMainFrame::OnMouseMove(Point point) {
-    // Any difference from the press point starts a drag: there is no threshold.
-    if (!m_bDragArmed || point == m_ptPress || !HasWindow())
+void MascotInput::OnMouseMove(Point point) {
+    if (!m_bDragArmed || point == m_ptPress || m_window.IsDestroyed())
         return;
     m_bDragArmed = false;
-    m_bTracking = false;
-    Desktop& desktop = m_app.GetPlatform().desktop;
-    const Point before = desktop.CursorPos();
-    m_pWnd->RunMoveLoop(point);
+    m_tracker.SetTracking(false);
+    const Point before = m_desktop.CursorPos();
+    m_window.RunMoveLoop(point);
     // Closed during the drag: the position stays as the close saved it.
-    if (!HasWindow())
+    if (m_window.IsDestroyed())
         return;
-    const Point after = desktop.CursorPos();
-    m_pWnd->Hide();
-
-    // Only the horizontal travel counts, measured against the window the user works in now.
-    const WindowId foreground = desktop.ForegroundWindow();
-    const Rect edge = ReferenceEdgeNow(foreground);
-    const int32_t change =
-        DragPercentChange(after.x - before.x, PlacementSlack(edge.left, edge.right, FrameWidth()));
-    m_nPosition = std::clamp(m_nPosition + change, 0, 100);
-
-    m_bTracking = true;
-    OnMascotTrack();
+    const Point after = m_desktop.CursorPos();
+    m_tracker.Drop(after.x - before.x);
 }
 
-// The context menu: tracking pauses while it is open.
-void CMainFrame::OnRButtonDown(Point) {
-    if (!HasWindow())
+void MascotInput::OnRButtonDown(Point) {
+    if (m_window.IsDestroyed())
         return;
-    m_bTracking = false;
-    const Point cursor = m_app.GetPlatform().desktop.CursorPos();
-    m_pWnd->TrackPopupMenu(BuildContextMenu(Data(), m_script.m_patternChoice), cursor);
-    m_bTracking = true;
+    m_tracker.SetTracking(false);
+    const Point cursor = m_desktop.CursorPos();
+    m_window.TrackPopupMenu(BuildContextMenu(m_data, m_script.m_patternChoice), cursor);
+    m_tracker.SetTracking(true);
 }
 
 }  // namespace mascot

@@ -1,7 +1,8 @@
 // Everything the interpreter needs from the rest of the program: the container's patterns, a few
 // readings of the world, the script timer and the effects of the instructions that act outside
-// the script state. The mascot window implements it; the interpreter knows nothing of windows,
-// sounds or files. Every number arrives as the 16-bit value the script decoded, unchecked.
+// the script state. The application implements it (ScriptEffects); the interpreter knows
+// nothing of windows, sounds or files. Every number arrives as the 16-bit value the script
+// decoded, unchecked.
 #pragma once
 
 #include <cstdint>
@@ -64,7 +65,7 @@ public:
     // 14: sets the position percentage (above 100 counts as 100) and runs one tracking pass.
     // The run then ends without arming the timer.
     virtual void SetPosition(uint16_t percent) = 0;
-    // 17: sets the script state's height and re-places the mascot; nothing when it is unchanged.
+    // 17: sets the mascot's height above its edge and re-places it; nothing when it is unchanged.
     virtual void SetHeight(uint16_t height) = 0;
     // 24: starts a program.
     virtual void Launch(std::string_view commandLine) = 0;

@@ -30,9 +30,6 @@ struct ScriptState {
     int32_t m_patternChoice = 0;
     // The variable file. Patterns assign their variables before reading them; zero is a safe start.
     std::array<uint16_t, kVariableCount> m_vars{};
-    // Pixels between the mascot's top and the target's top edge. No SetHeight can produce -1, so
-    // the first SetHeight of a run always takes effect.
-    int32_t m_height = -1;
     // Offset of the next instruction within the current pattern.
     int32_t m_pc = 0;
     // The current pattern: its 0-based index (kNoPattern for none) and its bytes, which run from

@@ -12,13 +12,13 @@ TEST(AppLifecycleTest, WithoutASettingsFileTheRunStartsFromDefaultsAndSavesFiveK
     MascotSim m;
     m.Embed({test::kIdlePattern});
     ASSERT_TRUE(m.Start());
-    EXPECT_EQ(m.app->m_bAutoAnimation, 1);
-    EXPECT_EQ(m.app->m_bTopMost, 0);
-    EXPECT_EQ(m.app->m_bUseSound, 0);
+    EXPECT_EQ(m.app->Settings().User().m_bAutoAnimation, 1);
+    EXPECT_EQ(m.app->Settings().User().m_bTopMost, 0);
+    EXPECT_EQ(m.app->Settings().User().m_bUseSound, 0);
     EXPECT_TRUE(m.Frame()->SoundPlayer().Muted());
-    EXPECT_EQ(m.app->m_nFixed, 0);
-    EXPECT_EQ(m.app->m_nSavedPosition, 90);
-    EXPECT_EQ(m.app->m_nSavedPattern, 0);
+    EXPECT_EQ(m.app->Settings().User().m_nFixed, 0);
+    EXPECT_EQ(m.app->Settings().SavedPosition(), 90);
+    EXPECT_EQ(m.app->Settings().SavedPattern(), 0);
     EXPECT_EQ(m.app->m_strTitle, "Tester");
     EXPECT_EQ(m.app->Content().programDir, m.dir.Dir());
     EXPECT_FALSE(m.dir.Exists("savedata.dat"));
@@ -33,12 +33,12 @@ TEST(AppLifecycleTest, SettingsFromTheFileAreReadAndUseSoundLiftsTheMute) {
                 "[Mascot-TEST]\nAutoAnimation=0\nTopMost=1\nUseSound=1\nPosition=250\nPattern=-4\nFixed=2\n");
     m.Embed({test::kIdlePattern});
     ASSERT_TRUE(m.Start());
-    EXPECT_EQ(m.app->m_bAutoAnimation, 0);
-    EXPECT_EQ(m.app->m_bTopMost, 1);
+    EXPECT_EQ(m.app->Settings().User().m_bAutoAnimation, 0);
+    EXPECT_EQ(m.app->Settings().User().m_bTopMost, 1);
     EXPECT_FALSE(m.Frame()->SoundPlayer().Muted());
-    EXPECT_EQ(m.app->m_nFixed, 2);
+    EXPECT_EQ(m.app->Settings().User().m_nFixed, 2);
     // The window clamps its own copies.
-    EXPECT_EQ(m.Frame()->Position(), 100);
+    EXPECT_EQ(m.Frame()->Tracker().Position(), 100);
     EXPECT_EQ(m.Frame()->Script().m_patternChoice, 0);
     m.Finish();
     const std::string file = m.SettingsFile();
@@ -52,14 +52,16 @@ TEST(AppLifecycleTest, AutoAnimationSwitchedOffDuringARunIsOnAgainNextTime) {
     MascotSim first;
     first.Embed({test::kIdlePattern});
     ASSERT_TRUE(first.Start());
-    first.app->m_bAutoAnimation = 0;
+    UserSettings off = first.app->Settings().User();
+    off.m_bAutoAnimation = 0;
+    first.app->Settings().SetUser(off);
     first.Finish();
 
     MascotSim second;
     second.dir.Write("savedata.dat", first.SettingsFile());
     second.Embed({test::kIdlePattern});
     ASSERT_TRUE(second.Start());
-    EXPECT_EQ(second.app->m_bAutoAnimation, 1);
+    EXPECT_EQ(second.app->Settings().User().m_bAutoAnimation, 1);
 }
 
 TEST(AppLifecycleTest, TwoBuildsInOneDirectoryKeepToTheirSections) {
@@ -106,7 +108,7 @@ TEST(AppLifecycleTest, ExitInstanceTwiceWritesTwiceAndFreesOnce) {
     EXPECT_FALSE(m.app->Content().programDir.has_value());
     EXPECT_NE(m.SettingsFile().find("Position=90"), std::string::npos);
     // What the close hands over in between is written the second time.
-    m.Frame()->SetPositionPercent(33);
+    m.Frame()->Tracker().SetPositionPercent(33);
     m.Frame()->OnClose();
     m.app->ExitInstance();
     EXPECT_FALSE(m.app->Content().programDir.has_value());
@@ -119,13 +121,13 @@ TEST(AppLifecycleTest, TheEndOfTheSessionSavesAndCloses) {
     m.AddEditor();
     ASSERT_TRUE(m.Start());
     m.RunUntil(300);
-    m.Frame()->SetPositionPercent(40);
+    m.Frame()->Tracker().SetPositionPercent(40);
     m.Desktop().EndSession();
     // The end notice ran the exit processing at once, with the values the window had then.
     EXPECT_NE(m.SettingsFile().find("Position=90"), std::string::npos);
     m.RunUntil(310);
     EXPECT_TRUE(m.Desktop().MainWindowDestroyed());
-    EXPECT_EQ(m.app->m_nSavedPosition, 40);
+    EXPECT_EQ(m.app->Settings().SavedPosition(), 40);
     m.app->DeleteMainWindow();
     m.app->ExitInstance();
     EXPECT_NE(m.SettingsFile().find("Position=40"), std::string::npos);
@@ -137,7 +139,7 @@ TEST(AppLifecycleTest, TheExitCommandClosesThroughTheApplicationAndSaves) {
     m.AddEditor();
     ASSERT_TRUE(m.Start());
     m.RunUntil(200);
-    m.Frame()->SetPositionPercent(64);
+    m.Frame()->Tracker().SetPositionPercent(64);
     m.Desktop().PostCommand(m.Id(), ID_APP_EXIT);
     m.RunUntil(210);
     EXPECT_TRUE(m.Desktop().MainWindowDestroyed());

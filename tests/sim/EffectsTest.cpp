@@ -32,15 +32,15 @@ TEST(EffectsTest, SetHeightHidesThenMovesAgainstTheForegroundWindowWithoutShowin
     m.Embed({kRiseThenLower});
     m.AddEditor();
     ASSERT_TRUE(m.Start());
-    m.Frame()->SetTracking(true);
+    m.Frame()->Tracker().SetTracking(true);
     m.RunUntil(1999);
-    m.Frame()->SetTracking(false);  // no pass shows it again before we look
+    m.Frame()->Tracker().SetTracking(false);  // no pass shows it again before we look
     m.RunUntil(2000);
     EXPECT_FALSE(m.Wnd()->IsVisible());
     ASSERT_EQ(From(m.Events(SimEvent::Kind::Move), 2000).size(), 1u);
     EXPECT_EQ(From(m.Events(SimEvent::Kind::Move), 2000)[0].b, 300 - 80);
-    EXPECT_EQ(m.Frame()->LastPlacement().y, 183);  // nothing remembered
-    m.Frame()->SetTracking(true);
+    EXPECT_EQ(m.Frame()->Tracker().LastPlacement().y, 183);  // nothing remembered
+    m.Frame()->Tracker().SetTracking(true);
     m.RunUntil(2100);
     EXPECT_TRUE(m.Wnd()->IsVisible());
 }
@@ -55,7 +55,7 @@ TEST(EffectsTest, SetHeightWhileTheMascotIsTheForegroundWindowHidesWithoutMoving
     m.RunUntil(2500);
     EXPECT_FALSE(m.Wnd()->IsVisible());
     EXPECT_TRUE(From(m.Events(SimEvent::Kind::Move), 101).empty());
-    EXPECT_EQ(m.Frame()->Script().m_height, 80);
+    EXPECT_EQ(m.Frame()->Tracker().Height(), 80);
 }
 
 TEST(EffectsTest, SetHeightWhileTheButtonIsHeldMovesWithoutHiding) {
@@ -76,7 +76,7 @@ TEST(EffectsTest, SetHeightWithoutAForegroundWindowUsesTheLastTargetsEdges) {
     m.AddEditor();
     ASSERT_TRUE(m.Start());
     m.RunUntil(1500);
-    m.Frame()->SetTracking(false);
+    m.Frame()->Tracker().SetTracking(false);
     m.Desktop().SetForeground(WindowId());
     m.RunUntil(2000);
     EXPECT_EQ(m.Wnd()->ScreenRect().left, 470);
@@ -99,7 +99,7 @@ TEST(EffectsTest, SetPositionClampsTracksAndHaltsUntilAClick) {
         m.AddEditor();
         ASSERT_TRUE(m.Start());
         m.RunUntil(1000);
-        EXPECT_EQ(m.Frame()->Position(), c.position);
+        EXPECT_EQ(m.Frame()->Tracker().Position(), c.position);
         EXPECT_EQ(m.Wnd()->ScreenRect().left, c.x);
         EXPECT_EQ(m.Frame()->LastRunEnd(), RunEnd::SetPosition);
         EXPECT_FALSE(m.Frame()->Script().m_bTimerArmed);

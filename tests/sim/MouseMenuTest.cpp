@@ -69,13 +69,13 @@ TEST(MouseTest, DraggingChangesThePercentageByTheHorizontalTravel) {
         StartAt(m, c.start);
         Drag(m, 150, c.dx);
         m.RunUntil(1000);
-        EXPECT_EQ(m.Frame()->Position(), c.position);
+        EXPECT_EQ(m.Frame()->Tracker().Position(), c.position);
         EXPECT_EQ(m.Events(SimEvent::Kind::MoveLoop).size(), 1u);
         // Back on the edge, whatever the vertical travel.
         EXPECT_TRUE(m.Wnd()->IsVisible());
         EXPECT_EQ(m.Wnd()->ScreenRect().left, 200 + 300 * c.position / 100);
         EXPECT_EQ(m.Wnd()->ScreenRect().top, 183);
-        EXPECT_TRUE(m.Frame()->IsTracking());
+        EXPECT_TRUE(m.Frame()->Tracker().IsTracking());
     }
 }
 
@@ -87,7 +87,7 @@ TEST(MouseTest, TheTrackTimerSkipsItsPassDuringTheDrag) {
     bool trackingDuringDrag = true;
     size_t placementsDuringDrag = 0;
     m.Desktop().ScheduleAt(350, [&] {
-        trackingDuringDrag = m.Frame()->IsTracking();
+        trackingDuringDrag = m.Frame()->Tracker().IsTracking();
         placementsDuringDrag = m.Events(SimEvent::Kind::Show).size() + m.Events(SimEvent::Kind::Move).size();
     });
     const size_t before = m.Events(SimEvent::Kind::Show).size() + m.Events(SimEvent::Kind::Move).size();
@@ -98,7 +98,7 @@ TEST(MouseTest, TheTrackTimerSkipsItsPassDuringTheDrag) {
     EXPECT_EQ(std::count_if(fired.begin(), fired.end(),
                             [](const SimEvent& e) { return e.a == kTimerTrack && e.time > 160 && e.time < 360; }),
               2);
-    EXPECT_TRUE(m.Frame()->IsTracking());
+    EXPECT_TRUE(m.Frame()->Tracker().IsTracking());
 }
 
 TEST(MouseTest, ANarrowForegroundWindowAfterTheDragLeavesThePercentage) {
@@ -107,7 +107,7 @@ TEST(MouseTest, ANarrowForegroundWindowAfterTheDragLeavesThePercentage) {
     Drag(m, 150, 150);
     m.Desktop().ScheduleAt(200, [&] { m.Desktop().MoveWindow(m.Desktop().ForegroundWindow(), {200, 300, 280, 800}); });
     m.RunUntil(1000);
-    EXPECT_EQ(m.Frame()->Position(), 20);
+    EXPECT_EQ(m.Frame()->Tracker().Position(), 20);
 }
 
 TEST(MouseTest, AfterADragOntoAnotherMascotTheMascotStaysHidden) {
@@ -119,7 +119,7 @@ TEST(MouseTest, AfterADragOntoAnotherMascotTheMascotStaysHidden) {
     m.RunUntil(1000);
     EXPECT_FALSE(m.Wnd()->IsVisible());
     // The percentage used the other mascot's width (112 wide: no slack), so it stayed.
-    EXPECT_EQ(m.Frame()->Position(), 20);
+    EXPECT_EQ(m.Frame()->Tracker().Position(), 20);
 }
 
 std::vector<std::string> Describe(const std::vector<MenuItem>& items) {
@@ -205,7 +205,7 @@ TEST(ContextMenuTest, TheRightClickShowsTheMenuAtTheCursorWithTrackingOff) {
     // The choice arrived as a command: pattern 2 is current, starting 10 ms later.
     EXPECT_EQ(m.Frame()->Script().m_patternChoice, 2);
     EXPECT_EQ(m.Frame()->Script().m_patternIndex, 1);
-    EXPECT_TRUE(m.Frame()->IsTracking());
+    EXPECT_TRUE(m.Frame()->Tracker().IsTracking());
     m.RunUntil(500);
     EXPECT_EQ(m.Wnd()->ScreenRect().left, 370);
 }
@@ -232,9 +232,9 @@ TEST(CloseAllTest, EveryMascotWindowIsClosedAndTheSenderLast) {
         ASSERT_TRUE(other->MainWindow()->GetWindow()->IsVisible());
         ids.push_back(other->MainWindow()->GetWindow()->Id());
     }
-    others[0]->MainWindow()->SetPositionPercent(21);
-    others[1]->MainWindow()->SetPositionPercent(42);
-    m.Frame()->SetPositionPercent(12);
+    others[0]->MainWindow()->Tracker().SetPositionPercent(21);
+    others[1]->MainWindow()->Tracker().SetPositionPercent(42);
+    m.Frame()->Tracker().SetPositionPercent(12);
 
     m.Desktop().PostCommand(m.Id(), ID_CLOSE_ALL);
     m.RunUntil(110);
@@ -271,7 +271,7 @@ TEST(CloseAllTest, TheSenderComesToTheTopFirst) {
     m.RunUntil(100);
     const WindowId taskbar = m.Desktop().AddTaskbar({0, 760, 1280, 800});
     ASSERT_EQ(m.Desktop().TopWindow(), taskbar);
-    m.Frame()->OnCloseAll();
+    m.Frame()->OnCommand(ID_CLOSE_ALL);
     EXPECT_EQ(m.Desktop().TopWindow(), m.Id());
     EXPECT_EQ(m.Desktop().WindowClass(m.Id()), kMascotWindowClass);
 }

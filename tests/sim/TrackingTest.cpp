@@ -34,7 +34,7 @@ TEST(TrackingTest, TheWindowStaysHiddenUntilTheFirstPassThenMovesAndShows) {
     // without showing it and without remembering the place.
     EXPECT_FALSE(m.Wnd()->IsVisible());
     EXPECT_EQ(m.Wnd()->ScreenRect(), (Rect{470, 183, 582, 343}));
-    EXPECT_EQ(m.Frame()->LastPlacement().x, -1);
+    EXPECT_EQ(m.Frame()->Tracker().LastPlacement().x, -1);
     m.RunUntil(99);
     EXPECT_FALSE(m.Wnd()->IsVisible());
     m.RunUntil(100);
@@ -69,7 +69,7 @@ TEST(TrackingTest, TheTrackTimerKeepsFiringWhileTrackingIsOffAndTheMessageStillT
     const WindowId editor = m.AddEditor();
     ASSERT_TRUE(m.Start());
     m.RunUntil(100);
-    m.Frame()->SetTracking(false);
+    m.Frame()->Tracker().SetTracking(false);
     m.Desktop().MoveWindow(editor, Rect{100, 300, 512, 800});
     const size_t firedBefore = m.Events(SimEvent::Kind::TimerFired).size();
     m.RunUntil(400);
@@ -171,7 +171,7 @@ TEST(TrackingTest, TargetRules) {
             EXPECT_TRUE(m.Events(SimEvent::Kind::Show).empty());
             EXPECT_TRUE(From(m.Events(SimEvent::Kind::Move), 100).empty());
         }
-        EXPECT_EQ(m.Frame()->LastPlacement().x, c.outcome == Outcome::Shown ? c.at.x : -1);
+        EXPECT_EQ(m.Frame()->Tracker().LastPlacement().x, c.outcome == Outcome::Shown ? c.at.x : -1);
     }
 }
 

@@ -18,6 +18,7 @@
 #include "sound/SoundPlayer.h"
 #include "support/ScriptAsm.h"
 #include "support/TempDir.h"
+#include "ui/ContextMenu.h"
 
 namespace mascot::test {
 

@@ -1,0 +1,219 @@
+#include "app/ScriptEffects.h"
+
+#include "app/AppSettings.h"
+#include "app/MascotInput.h"
+#include "app/MascotTracker.h"
+#include "app/MascotWindow.h"
+#include "app/SettingsStore.h"
+#include "data/MascotData.h"
+#include "ports/Platform.h"
+#include "render/Dib.h"
+#include "render/DrawDib.h"
+#include "sound/SoundEffects.h"
+#include "sound/SoundPlayer.h"
+
+namespace mascot {
+namespace {
+
+// Frame image n as a bitmap, or nothing when there is none or it cannot be read.
+std::optional<Dib> ImageDib(const MascotData& data, uint16_t n) {
+    const auto image = data.Image(n);
+    if (!image)
+        return std::nullopt;
+    return ParseDib(*image).ToOptional();
+}
+
+Rect FrameRect(const MascotData& data) {
+    return Rect{0, 0, data.FrameWidth().value_or(0), data.FrameHeight().value_or(0)};
+}
+
+}  // namespace
+
+ScriptEffects::ScriptEffects(Platform& platform, Window& window, const MascotData& data, ScriptState& script,
+                             MascotTracker& tracker, const MascotInput& input, ScriptServices services,
+                             const MascotObserver& trace)
+    : m_platform(platform),
+      m_window(window),
+      m_data(data),
+      m_script(script),
+      m_tracker(tracker),
+      m_input(input),
+      m_services(services),
+      m_trace(trace),
+      m_regionSlots([&data](uint16_t n) { return ImageDib(data, n); }, [&data] { return FrameRect(data); }) {}
+
+void ScriptEffects::BuildInitialPalette() {
+    BuildPalette(ImageDib(m_data, 0), m_pPalette);
+}
+
+void ScriptEffects::CreateBackBuffer() {
+    const Rect frame = FrameRect(m_data);
+    m_pBackBuffer = std::make_unique<Surface>(frame.Width(), frame.Height());
+}
+
+// --- The container, the world, the timer ---------------------------------------------------
+
+uint16_t ScriptEffects::Version() const {
+    return m_data.Version().value_or(0);
+}
+
+uint16_t ScriptEffects::PatternCount() const {
+    return m_data.PatternCount().value_or(0);
+}
+
+std::optional<std::span<const uint8_t>> ScriptEffects::PatternCode(uint16_t index) const {
+    return m_data.PatternCode(index);
+}
+
+Point ScriptEffects::CursorInClient() {
+    const Point screen = m_platform.desktop.CursorPos();
+    return m_window.IsDestroyed() ? screen : m_window.ScreenToClient(screen);
+}
+
+LocalTime ScriptEffects::LocalNow() {
+    return m_platform.clock.Now();
+}
+
+bool ScriptEffects::AutoAnimation() const {
+    return m_services.settings.User().m_bAutoAnimation != 0;
+}
+
+int32_t ScriptEffects::Position() const {
+    return m_tracker.Position();
+}
+
+Random& ScriptEffects::Generator() const {
+    return m_services.random;
+}
+
+void ScriptEffects::SetTimer(uint32_t id, uint32_t ms) {
+    ArmTimer(m_window, id, ms);
+    if (id == kTimerScript && Tracing())
+        Trace(MascotEvent{"wait"}.Int("ms", ms));
+}
+
+void ScriptEffects::KillTimer(uint32_t id) {
+    if (!m_window.IsDestroyed())
+        m_window.KillTimer(id);
+}
+
+void ScriptEffects::FreeRegionSlots() {
+    m_regionSlots.FreeRegionSlots();
+}
+
+void ScriptEffects::PatternSelected(int32_t index, int32_t choice) {
+    if (Tracing())
+        Trace(MascotEvent{"pattern"}.Int("index", index).Int("choice", choice));
+}
+
+// --- The instruction effects -----------------------------------------------------------------
+
+uint16_t ScriptEffects::MakeShape(uint8_t kind, uint16_t image) {
+    const uint16_t slot = m_regionSlots.AllocRegionSlot(kind, image);
+    if (Tracing())
+        Trace(MascotEvent{"slot"}.Int("kind", kind).Int("image", image).Int("slot", slot));
+    return slot;
+}
+
+void ScriptEffects::SetShape(uint16_t slot) {
+    if (Tracing())
+        Trace(MascotEvent{"shape"}.Int("slot", slot));
+    ApplyRegionSlot(slot);
+}
+
+void ScriptEffects::ApplyRegionSlot(uint16_t slot) {
+    if (m_window.IsDestroyed())
+        return;
+    if (std::optional<Region> shape = m_regionSlots.RegionToApply(slot))
+        m_window.SetShape(std::move(*shape));
+}
+
+void ScriptEffects::Draw(uint16_t frame) {
+    if (Tracing())
+        Trace(MascotEvent{"draw"}.Int("frame", frame));
+    if (!m_pBackBuffer)
+        return;
+    const auto image = m_data.Image(frame);
+    if (!image)
+        return;
+    if (const auto dib = ParseDib(*image))
+        DrawDibAt(*m_pBackBuffer, image->X(), image->Y(), *dib);
+}
+
+void ScriptEffects::Palette(uint8_t kind, uint16_t image) {
+    if (kind == RegionSlots::kKindBuild)
+        BuildPalette(ImageDib(m_data, image), m_pPalette);
+    if (Tracing()) {
+        const int64_t entries = m_pPalette ? static_cast<int64_t>(m_pPalette->entries.size()) : 0;
+        Trace(MascotEvent{"palette"}.Int("kind", kind).Int("image", image).Int("entries", entries));
+    }
+}
+
+void ScriptEffects::Text(uint16_t x, uint16_t y, std::string_view text) {
+    if (Tracing())
+        Trace(MascotEvent{"text"}.Int("x", x).Int("y", y).Str("text", std::string(text)));
+    if (m_pBackBuffer)
+        m_platform.text.DrawText(*m_pBackBuffer, m_script.m_pFont.get(), Point{x, y}, std::string(text));
+}
+
+std::unique_ptr<Font> ScriptEffects::CreateScriptFont(uint16_t height, std::string_view face) {
+    if (Tracing())
+        Trace(MascotEvent{"font"}.Int("height", height).Str("face", std::string(face)));
+    FontSpec spec;
+    spec.face = std::string(face);
+    spec.pixelHeight = height;
+    spec.weight = 700;
+    spec.charset = 128;
+    return m_platform.text.CreateFont(spec);
+}
+
+void ScriptEffects::SetPosition(uint16_t percent) {
+    m_tracker.SetPositionPercent(percent > 100 ? 100 : percent);
+    if (Tracing())
+        Trace(MascotEvent{"position"}.Int("value", m_tracker.Position()));
+    m_tracker.Track();
+}
+
+void ScriptEffects::SetHeight(uint16_t height) {
+    if (Tracing())
+        Trace(MascotEvent{"height"}.Int("value", height));
+    m_tracker.SetHeight(height, m_input.DragArmed());
+}
+
+void ScriptEffects::Launch(std::string_view commandLine) {
+    if (Tracing())
+        Trace(MascotEvent{"launch"}.Str("command", std::string(commandLine)));
+    m_platform.launcher.Launch(std::string(commandLine));
+}
+
+uint16_t ScriptEffects::ReadSetting(std::string_view key, uint16_t fallback) {
+    const auto value = static_cast<uint16_t>(m_services.store.ReadSettingInt(std::string(key), fallback));
+    if (Tracing())
+        Trace(MascotEvent{"setting"}.Str("key", std::string(key)).Int("value", value));
+    return value;
+}
+
+void ScriptEffects::WriteProfile(std::string_view key, uint16_t value) {
+    if (Tracing())
+        Trace(MascotEvent{"profile"}
+                  .Str("section", m_services.profileSection)
+                  .Str("key", std::string(key))
+                  .Int("value", value));
+    m_platform.profile.WriteInt(m_services.profileSection, std::string(key), value);
+}
+
+void ScriptEffects::PlayFile(std::string_view name) {
+    const bool played = mascot::PlayFile(m_platform.audio, std::string(name));
+    if (Tracing())
+        Trace(MascotEvent{"playfile"}.Str("name", std::string(name)).Int("played", played ? 1 : 0));
+}
+
+void ScriptEffects::PlaySound(uint16_t index) {
+    const bool played = mascot::PlaySound(m_services.sound, index);
+    if (Tracing()) {
+        const std::string name = index < kSoundNames.size() ? std::string(kSoundNames[index]) : std::string();
+        Trace(MascotEvent{"sound"}.Str("name", name).Int("played", played ? 1 : 0).Int("index", index));
+    }
+}
+
+}  // namespace mascot

@@ -1,0 +1,118 @@
+// The script's effects: what the instructions that act outside the interpreter do to the rest
+// of the mascot. This is the interpreter's ScriptHost. It owns the picture the scripts draw (the
+// back buffer, the palette, the region slots) and acts on the world through what it is handed:
+// the window (shape, script timer, cursor), the tracker (position and height), the platform's
+// services (text, sound, launch, time, the profile) and the application's settings. Every
+// effect is told to the trace observer as it happens.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "app/MascotTrace.h"
+#include "render/Palette.h"
+#include "render/RegionSlots.h"
+#include "render/Surface.h"
+#include "script/ScriptHost.h"
+#include "script/ScriptState.h"
+
+namespace mascot {
+
+class AppSettings;
+class CSoundPlayer;
+class MascotData;
+class MascotInput;
+class MascotTracker;
+class Random;
+class SettingsStore;
+class Window;
+struct Platform;
+
+// What the effects use of the application; all of it outlives them.
+struct ScriptServices {
+    // ReadSetting reads any key of the build's section of the settings file.
+    SettingsStore& store;
+    // "AutoAnimation".
+    const AppSettings& settings;
+    // The generator of this mascot: WaitRandom, the random operand and a random pattern choice.
+    Random& random;
+    CSoundPlayer& sound;
+    // The section WriteProfile writes under: the application's copy of the pattern table's title.
+    const std::string& profileSection;
+};
+
+class ScriptEffects final : public ScriptHost {
+public:
+    // `input` says whether the user holds the mouse button on the mascot (a height change then
+    // does not hide it); `trace` is read at every effect, so it may be set later.
+    ScriptEffects(Platform& platform, Window& window, const MascotData& data, ScriptState& script,
+                  MascotTracker& tracker, const MascotInput& input, ScriptServices services,
+                  const MascotObserver& trace);
+
+    // --- The picture, made once the data is loaded ---
+    // The palette from frame image 0; none for an image of more than 8 bits per pixel.
+    void BuildInitialPalette();
+    // The back buffer, of frame size, created once; scripts draw into it from then on.
+    void CreateBackBuffer();
+    const Surface* BackBuffer() const { return m_pBackBuffer.get(); }
+    const PalettePtr& CurrentPalette() const { return m_pPalette; }
+    const RegionSlots& Slots() const { return m_regionSlots; }
+    // Makes region slot `slot`'s region the window's shape (a slot number of 16 or more leaves
+    // the shape as it is).
+    void ApplyRegionSlot(uint16_t slot);
+
+    // --- ScriptHost: the container, the world, the timer ---
+    uint16_t Version() const override;
+    uint16_t PatternCount() const override;
+    std::optional<std::span<const uint8_t>> PatternCode(uint16_t index) const override;
+    Point CursorInClient() override;
+    LocalTime LocalNow() override;
+    bool AutoAnimation() const override;
+    int32_t Position() const override;
+    Random& Generator() const override;
+    void SetTimer(uint32_t id, uint32_t ms) override;
+    void KillTimer(uint32_t id) override;
+    void FreeRegionSlots() override;
+
+    // --- ScriptHost: the instruction effects ---
+    uint16_t MakeShape(uint8_t kind, uint16_t image) override;
+    void SetShape(uint16_t slot) override;
+    void Draw(uint16_t frame) override;
+    void PlayFile(std::string_view name) override;
+    void PlaySound(uint16_t index) override;
+    void SetPosition(uint16_t percent) override;
+    void SetHeight(uint16_t height) override;
+    void Launch(std::string_view commandLine) override;
+    void Text(uint16_t x, uint16_t y, std::string_view text) override;
+    std::unique_ptr<Font> CreateScriptFont(uint16_t height, std::string_view face) override;
+    uint16_t ReadSetting(std::string_view key, uint16_t fallback) override;
+    void WriteProfile(std::string_view key, uint16_t value) override;
+    void Palette(uint8_t kind, uint16_t image) override;
+    void PatternSelected(int32_t index, int32_t choice) override;
+
+private:
+    bool Tracing() const { return static_cast<bool>(m_trace); }
+    void Trace(const MascotEvent& event) const {
+        if (m_trace)
+            m_trace(event);
+    }
+
+    Platform& m_platform;
+    Window& m_window;
+    const MascotData& m_data;
+    ScriptState& m_script;
+    MascotTracker& m_tracker;
+    const MascotInput& m_input;
+    ScriptServices m_services;
+    const MascotObserver& m_trace;
+
+    PalettePtr m_pPalette;
+    std::unique_ptr<Surface> m_pBackBuffer;
+    RegionSlots m_regionSlots;
+};
+
+}  // namespace mascot
