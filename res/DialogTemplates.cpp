@@ -110,12 +110,12 @@ std::vector<ControlTemplate> SettingsControls() {
         {.kind = K::Static, .text = std::string(kLeftEnd), .rect = Dlu(12, 24, 15, 8), .group = true},
         {.kind = K::Static, .text = std::string(kRightEnd), .rect = Dlu(132, 24, 15, 8), .group = true},
         {.kind = K::Static, .text = "%", .rect = Dlu(180, 24, 8, 8), .group = true},
+        // Shown and enabled, so that the sound can be switched on without editing a file (the
+        // box was hidden, and OK took its value all the same).
         {.id = kIdcSound,
          .kind = K::AutoCheckBox,
          .text = std::string(kSound),
          .rect = Dlu(100, 75, 58, 10),
-         .visible = false,
-         .disabled = true,
          .tabStop = true},
     };
 }
@@ -132,23 +132,25 @@ std::vector<ControlTemplate> AboutControls() {
          .noPrefix = true},
         {.kind = K::Static,
          .text = std::string(kAboutRightsLine),
-         .rect = Dlu(10, 55, 165, 10),
+         .rect = Dlu(10, 66, 165, 10),
          .group = true,
          .align = TextAlign::Right},
         {.id = kIdOk,
          .kind = K::DefPushButton,
          .text = "OK",
-         .rect = Dlu(70, 70, 48, 14),
+         .rect = Dlu(70, 82, 48, 14),
          .tabStop = true,
          .group = true},
+        // Four lines high: a character's about text (at most 63 bytes) takes three when a line
+        // feed follows its name, as with the cat's, and two lines did not show all of it.
         {.id = kIdcAboutText,
          .kind = K::Static,
          .text = std::string(),
-         .rect = Dlu(40, 25, 135, 20),
+         .rect = Dlu(40, 25, 135, 36),
          .group = true,
          .align = TextAlign::Center,
          .staticEdge = true},
-        {.kind = K::GroupBox, .text = std::string(), .rect = Dlu(5, 0, 177, 90)},
+        {.kind = K::GroupBox, .text = std::string(), .rect = Dlu(5, 0, 177, 106)},
     };
 }
 
@@ -169,7 +171,7 @@ DialogTemplate MakeAboutTemplate() {
     dialog.id = kIddAbout;
     dialog.title = std::string(kAboutTitle);
     dialog.width = 187;
-    dialog.height = 95;
+    dialog.height = 111;
     dialog.fontFace = std::string(kFontFace);
     dialog.fontPoints = kFontPoints;
     dialog.extended = true;

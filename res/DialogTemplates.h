@@ -25,7 +25,7 @@ inline constexpr int kIdcFollowAll = 1007;  // first of the tracking-mode radio 
 inline constexpr int kIdcFollowTaskbar = 1008;
 inline constexpr int kIdcFollowOthers = 1009;
 inline constexpr int kIdcRandomStart = 1010;  // hidden, disabled: carries its value through
-inline constexpr int kIdcSound = 1011;        // hidden, disabled: carries its value through
+inline constexpr int kIdcSound = 1011;        // the sound switch
 
 // The About box's static that shows the mascot data's about text.
 inline constexpr int kIdcAboutText = 1000;

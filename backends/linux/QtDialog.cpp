@@ -10,9 +10,16 @@
 //      every button of a group, as the platform lets it.
 //  [~] A static's "&" is dropped (not underlined), "&&" shows one "&". An icon control shows the
 //      application's window icon (the style's information icon when it has none) at 32 pixels.
+//  [~] Fixed size: the window manager is told the dialog can be moved and closed only (no
+//      resizing, minimising or maximising), in its size hints and in _MOTIF_WM_HINTS, which is
+//      what decides the frame's buttons where a window manager follows those hints. openbox 3.6
+//      does not: it allows no resizing or maximising, yet draws minimise and maximise buttons on
+//      every framed normal or dialog window, whatever its hints say.
 //  [~] A group box's mnemonic moves the focus to the next tab stop after it, as on the
 //      platform; group boxes are drawn below the other controls and let clicks through.
 #include "backends/linux/QtDialog.h"
+
+#include <xcb/xcb.h>
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -26,8 +33,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStyle>
+#include <array>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 
 #include "backends/linux/QtText.h"
@@ -118,6 +128,30 @@ private:
 
 bool IsInteractive(ControlKind kind) {
     return kind != ControlKind::Static && kind != ControlKind::GroupBox && kind != ControlKind::Icon;
+}
+
+// _MOTIF_WM_HINTS of a window the user may move and, with a system menu, close; nothing else. Qt
+// writes its own for a dialog, and those always allow resizing and ask for resize handles,
+// whatever the window's fixed size says.
+void WriteFixedFrameHints(QWidget& window, bool closable) {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* conn = x11 ? x11->connection() : nullptr;
+    if (!conn)
+        return;
+    constexpr uint32_t kFunctionsGiven = 1, kDecorationsGiven = 2;
+    constexpr uint32_t kMove = 1u << 2, kClose = 1u << 5;
+    constexpr uint32_t kBorder = 1u << 1, kTitle = 1u << 3, kMenu = 1u << 4;
+    const std::array<uint32_t, 5> hints = {kFunctionsGiven | kDecorationsGiven,
+                                           kMove | (closable ? kClose : 0),
+                                           kBorder | kTitle | (closable ? kMenu : 0), 0, 0};
+    constexpr char kName[] = "_MOTIF_WM_HINTS";
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        conn, xcb_intern_atom(conn, 0, static_cast<uint16_t>(std::strlen(kName)), kName), nullptr);
+    if (!atom)
+        return;
+    xcb_change_property(conn, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()), atom->atom,
+                        atom->atom, 32, static_cast<uint32_t>(hints.size()), hints.data());
+    std::free(atom);
 }
 
 }  // namespace
@@ -253,6 +287,9 @@ QWidget* QtDialog::MakeStatic(const ControlTemplate& control) {
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         label->setLineWidth(1);
     }
+    // The text runs from the control's edge, as the platform draws a static: a framed label
+    // would otherwise keep half a letter clear inside its frame, and lose that much room.
+    label->setIndent(0);
     if (control.id != kIdStatic)
         m_staticTexts[control.id] = control.text;
     return label;
@@ -344,6 +381,12 @@ void QtDialog::Command(int id, int notifyCode) {
 void QtDialog::Scroll(int id, int code, int thumbPos) {
     if (!m_ended)
         m_model.OnHScroll(*this, code, thumbPos, id);
+}
+
+void QtDialog::showEvent(QShowEvent* event) {
+    // The window exists and is not mapped yet: the window manager reads the hints as it maps it.
+    WriteFixedFrameHints(*this, m_template.sysMenu);
+    QDialog::showEvent(event);
 }
 
 void QtDialog::closeEvent(QCloseEvent* event) {

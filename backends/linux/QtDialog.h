@@ -7,6 +7,7 @@
 #include <QFont>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "ports/Dialog.h"
 
@@ -44,6 +45,8 @@ public:
 
     // The widget of a control, found by its id; null for none.
     QWidget* Control(int id) const;
+    // Every control's widget, in template order.
+    const std::vector<QWidget*>& Widgets() const { return m_widgets; }
     const DialogUnits& Units() const { return m_units; }
 
     // DialogControls
@@ -62,6 +65,7 @@ public:
     void EndDialog(int result) override;
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
     void accept() override;

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QSessionManager>
 #include <QSocketNotifier>
+#include <QWindow>
 #include <algorithm>
 #include <cstdlib>
 
@@ -128,6 +129,31 @@ QtMascotWindow* QtEventLoop::MainWindow() const {
     return nullptr;
 }
 
+bool QtEventLoop::IsStrayMessage(const xcb_client_message_event_t& event) {
+    // The cache listens to the root window for changes of its children, and so also receives
+    // every request other programs send the window manager through the root, and the window
+    // manager's own notices there: a close from a task switcher (_NET_CLOSE_WINDOW), openbox's
+    // _KDE_WM_CHANGE_STATE when it maps a dialog. When such a message names one of the
+    // program's own windows (a dialog, a message box), Qt takes it for one sent to that window
+    // and warns that it does not know it; the same goes for a mascot message sent to a dialog.
+    // Of what other programs send Qt's windows, Qt needs the window manager's protocols, drag
+    // and drop and embedding; anything else about its windows is dropped here.
+    if (!IsQtWindow(event.window))
+        return false;
+    for (const char* kept : {"WM_PROTOCOLS", "_XEMBED", "XdndEnter", "XdndPosition", "XdndLeave", "XdndDrop"})
+        if (event.type == m_xcb.Atom(kept))
+            return false;
+    return true;
+}
+
+bool QtEventLoop::IsQtWindow(uint32_t xid) {
+    // handle() first: winId() would create a native window for a window that has none.
+    for (QWindow* window : QGuiApplication::allWindows())
+        if (window->handle() && window->winId() == xid)
+            return true;
+    return false;
+}
+
 QtMascotWindow* QtEventLoop::FindWindow(uint32_t xid) const {
     for (QtMascotWindow* window : m_windows)
         if (window->Id().Value() == xid)
@@ -150,7 +176,7 @@ bool QtEventLoop::nativeEventFilter(const QByteArray& eventType, void* message, 
     const auto* client = reinterpret_cast<const xcb_client_message_event_t*>(event);
     QtMascotWindow* window = FindWindow(client->window);
     if (!window)
-        return false;
+        return IsStrayMessage(*client);
     if (client->type == m_xcb.Atom(kWmProtocolsAtom)) {
         // A close request goes to the core here, not through Qt: Qt drops the close of a window
         // that a modal dialog blocks, and a close-all must end the program while its settings

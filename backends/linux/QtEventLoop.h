@@ -4,7 +4,8 @@
 //      never gives up (quit() would send close events and stop when one is ignored)
 //  [X] Messages from other processes: client messages with the mascot atoms, picked out by a
 //      native event filter before Qt sees them; any other client message to a mascot window
-//      except WM_PROTOCOLS is dropped quietly
+//      except WM_PROTOCOLS is dropped quietly, and so is one about another window of the
+//      program that Qt does not take (see IsStrayMessage)
 //  [X] WM_DELETE_WINDOW reaches the core's close handling (QtMascotWindow::closeEvent)
 //  [X] Every event also reaches the xcb client's cache of other windows (unless
 //      MASCOT_NO_X_CACHE=1), so a tracking pass needs no round trip when nothing changed
@@ -14,6 +15,8 @@
 //  [X] The X server going away: Qt's xcb layer ends the process with exit(1) from inside the
 //      loop; an exit handler takes the end-of-session path first, so the settings are saved
 #pragma once
+
+#include <xcb/xcb.h>
 
 #include <QAbstractNativeEventFilter>
 #include <QObject>
@@ -51,6 +54,9 @@ private:
     static void OnExitInsideLoop();
     void OnSignal();
     QtMascotWindow* FindWindow(uint32_t xid) const;
+    // A client message about one of the program's other windows that is not for Qt.
+    bool IsStrayMessage(const xcb_client_message_event_t& event);
+    static bool IsQtWindow(uint32_t xid);
 
     XcbClient& m_xcb;
     std::vector<QtMascotWindow*> m_windows;

@@ -6,7 +6,6 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimerEvent>
@@ -386,14 +385,10 @@ void QtMascotWindow::RunMoveLoop(Point start) {
 void QtMascotWindow::TrackPopupMenu(const Menu& menu, Point screen) {
     if (m_destroyed || m_menu)
         return;
-    std::unique_ptr<QMenu> popup = BuildPopupMenu(menu, this);
-    m_menu = popup.get();
-    QAction* chosen = popup->exec(QPoint(screen.x, screen.y));
-    std::optional<uint32_t> id;
-    if (chosen && chosen->data().isValid())
-        id = chosen->data().toUInt();
+    QtPopupMenu popup(menu, this);
+    m_menu = &popup;
+    const std::optional<uint32_t> id = popup.Exec(QPoint(screen.x, screen.y));
     m_menu = nullptr;
-    popup.reset();
     // The choice arrives after the menu has closed, as a posted command; a window destroyed
     // meanwhile (or deleted: the context object) gets nothing.
     if (id && Alive())
@@ -422,7 +417,7 @@ void QtMascotWindow::Destroy() {
     for (auto& [id, timer] : m_timers)
         timer.stop();
     if (m_menu)
-        m_menu->close();
+        m_menu->Close();
     if (m_moveLoop)
         m_moveLoop->exit(0);
     hide();

@@ -13,7 +13,8 @@
 //      through Qt's backing store
 //  [X] Move loop of its own: a pointer grab and a nested event loop (the window manager's move
 //      swallows the release)
-//  [~] Popup menu: Qt has no column break; a break item becomes a separator line
+//  [~] Popup menu: Qt has no column break; a break item becomes a separator line. An item's
+//      shortcut text (Alt+F4 on Exit) chooses it while the menu is open (QtPopupMenu.h)
 #pragma once
 
 #include <xcb/xcb.h>
@@ -30,12 +31,12 @@
 #include "render/Region.h"
 
 class QEventLoop;
-class QMenu;
 class QPainter;
 
 namespace mascot {
 
 class QtEventLoop;
+class QtPopupMenu;
 class WindowHandler;
 class XcbClient;
 class XcbImageWriter;
@@ -113,8 +114,8 @@ private:
     bool m_shapeSent = false;
     // The move loop.
     QEventLoop* m_moveLoop = nullptr;
-    QPoint m_moveGrabGlobal;  // the press point in the window, kept under the cursor
-    QMenu* m_menu = nullptr;  // while a popup menu runs
+    QPoint m_moveGrabGlobal;        // the press point in the window, kept under the cursor
+    QtPopupMenu* m_menu = nullptr;  // while a popup menu runs
 };
 
 }  // namespace mascot

@@ -1,5 +1,6 @@
 #include "backends/win32/Win32Window.h"
 
+#include <optional>
 #include <vector>
 
 #include "ports/Desktop.h"
@@ -276,13 +277,16 @@ void Win32Window::TrackPopupMenu(const Menu& menu, Point screen) {
     const HWND previous = ::GetForegroundWindow();
     ::SetForegroundWindow(m_hwnd);
     m_menuOpen = true;
-    ::TrackPopupMenu(popup.get(), TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN, screen.x, screen.y, 0,
-                     m_hwnd, nullptr);
+    const std::optional<uint32_t> byKey =
+        win32::TrackWithShortcuts(popup.get(), m_hwnd, POINT{screen.x, screen.y}, win32::ShortcutsOf(menu));
     m_menuOpen = false;
     if (!m_hwnd)
         return;
     // The documented companion of the foreground switch: the next menu opens properly.
     ::PostMessageW(m_hwnd, WM_NULL, 0, 0);
+    // A command chosen by its shortcut key arrives as a chosen item's does, after the menu.
+    if (byKey)
+        ::PostMessageW(m_hwnd, WM_COMMAND, *byKey, 0);
     if (previous && previous != m_hwnd && ::IsWindow(previous) && ::GetForegroundWindow() == m_hwnd)
         ::SetForegroundWindow(previous);
 }

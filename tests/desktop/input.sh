@@ -20,7 +20,11 @@ grab "$SHOTS/input-before-click.png"
 resting_shape=$("$BIN/shape-rects" "$m" | md5sum)
 rests() { [[ $("$BIN/shape-rects" "$m" | md5sum) == "$resting_shape" ]]; }
 expect_change shape "$m" "the click ran the handler" xdotool mousemove $((x + 56)) $((y + 70)) click 1
+clicked=$EPOCHREALTIME
 wait_check 200 "the hop ended" rests
+# A press at the same spot within the double-click time would be a double click, not a drag:
+# the hop can end sooner than that.
+while (( $(date +%s%3N) - ${clicked/./} / 1000 < 1000 )); do sleep 0.05; done
 
 # Drag +150 px: (150 * 100) / (414 - 112) = 49 points of position. A one-pixel move starts
 # the drag (the move loop counts from there), as a hand's first move does.

@@ -5,11 +5,16 @@ set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/desktop-lib.sh"
 
 TEST_NAME=$(basename "$0" .sh)${MASCOT_NO_X_CACHE:+.nocache}
+# Folders whose stderr.txt is checked and which are removed at the end. mascot_dir runs inside
+# $( ), in a subshell, so it writes its folders into a file; a test may add folders here too.
 MASCOT_DIRS=()
+MASCOT_DIRS_LOG=$(mktemp)
 mkdir -p "$SHOTS"
 # Every step of the test goes to $SHOTS/trace/NAME.log (or to stderr with DESK_TRACE=1), so that
 # a test stopped by its time limit shows where it stood.
 if [[ -n ${DESK_TRACE:-} ]]; then
+    # On a copy of stderr: the steps that start a mascot must not land in its stderr.txt.
+    exec {BASH_XTRACEFD}>&2
     set -x
 else
     mkdir -p "$SHOTS/trace"
@@ -44,7 +49,10 @@ check_near() {
 
 finish() {
     local dir
-    # The program speaks only through its own windows: nothing on stderr, ever.
+    mapfile -t -O "${#MASCOT_DIRS[@]}" MASCOT_DIRS <"$MASCOT_DIRS_LOG"
+    rm -f "$MASCOT_DIRS_LOG"
+    # The program speaks only through its own windows: nothing on stderr, ever. Read before the
+    # desktop is taken down, which a program still running sees its X server vanish in.
     for dir in "${MASCOT_DIRS[@]}"; do
         if [[ -s $dir/stderr.txt ]]; then
             fail "stderr of $dir is not empty:"
@@ -71,7 +79,7 @@ mascot_dir() {
     dir=$(mktemp -d)
     cp "$BIN/$1" "$dir/"
     if [[ -n ${2:-} ]]; then printf '%b' "$2" >"$dir/savedata.dat"; fi
-    MASCOT_DIRS+=("$dir")
+    echo "$dir" >>"$MASCOT_DIRS_LOG"
     echo "$dir"
 }
 

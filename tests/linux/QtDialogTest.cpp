@@ -213,25 +213,61 @@ TEST_F(QtDialogTest, HiddenAndDisabledControlsKeepTheirValuesAndTakeNoFocus) {
     CSettingsDlg dlg(qtUi, desktop, "Desktop Mascot");
     dlg.m_bAutoAnim = 1;
     dlg.m_bRandomStart = 0;
-    dlg.m_bSound = 1;
     test::RunDialogWith(qtUi, dlg, [](QtDialog& d) {
-        for (int id : {kIdcAutoAnimation, kIdcRandomStart, kIdcSound}) {
+        for (int id : {kIdcAutoAnimation, kIdcRandomStart}) {
             EXPECT_TRUE(d.Control(id)->isHidden()) << id;
             EXPECT_FALSE(d.Control(id)->isEnabled()) << id;
         }
         // Tab walks the visible tab stops in template order, from OK.
         std::vector<std::string> order;
-        for (int i = 0; i < 6; ++i) {
+        for (int i = 0; i < 7; ++i) {
             order.push_back(
                 QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
-        EXPECT_EQ(order, (std::vector<std::string>{"1", "2", "1001", "1002", "1006", "1007"}));
+        EXPECT_EQ(order, (std::vector<std::string>{"1", "2", "1001", "1002", "1006", "1007", "1011"}));
         test::ClickControl(d.Control(kIdOk));
     });
     EXPECT_EQ(dlg.m_bAutoAnim, 1);
     EXPECT_EQ(dlg.m_bRandomStart, 0);
-    EXPECT_EQ(dlg.m_bSound, 1);
+}
+
+// The sound switch is shown, enabled and the user's to tick, by mouse or by its access key.
+TEST_F(QtDialogTest, TheSoundBoxIsShownAndTicksTheSoundSwitch) {
+    struct Case {
+        const char* name;
+        int32_t given;
+        std::function<void(QtDialog&)> act;
+        int32_t back;
+    };
+    const Case cases[] = {
+        {"clicked", 0, [](QtDialog& d) { test::ClickControl(d.Control(kIdcSound)); }, 1},
+        {"clicked off", 1, [](QtDialog& d) { test::ClickControl(d.Control(kIdcSound)); }, 0},
+        {"Alt+S", 0,
+         [](QtDialog& d) {
+             QTest::keyClick(d.focusWidget(), Qt::Key_S, Qt::AltModifier);
+             // An access key clicks the button the way a mouse does, pressed for a moment.
+             auto* box = qobject_cast<QCheckBox*>(d.Control(kIdcSound));
+             EXPECT_TRUE(test::WaitUntil([box] { return box->isChecked(); }, 2000));
+         },
+         1},
+        {"left alone", 1, [](QtDialog&) {}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSettingsDlg dlg(qtUi, desktop, "Desktop Mascot");
+        dlg.m_bSound = c.given;
+        const int result = test::RunDialogWith(qtUi, dlg, [&](QtDialog& d) {
+            QWidget* box = d.Control(kIdcSound);
+            EXPECT_TRUE(box->isVisible());
+            EXPECT_TRUE(box->isEnabled());
+            EXPECT_EQ(box->focusPolicy(), Qt::StrongFocus);
+            c.act(d);
+            test::ClickControl(d.Control(kIdOk));
+        });
+        EXPECT_EQ(result, kIdOk);
+        EXPECT_EQ(dlg.m_bSound, c.back);
+    }
 }
 
 // A group box's mnemonic leads to the first tab stop after the box; into a radio group, to the

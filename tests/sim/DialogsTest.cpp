@@ -214,19 +214,20 @@ TEST_F(SettingsDialogTest, TrackingModeRadioGroup) {
     }
 }
 
-// The user cannot reach the hidden boxes; what they were given comes back on OK.
-TEST_F(SettingsDialogTest, HiddenCheckBoxesCarryTheirValuesThrough) {
+// The user cannot reach the hidden boxes; what they were given comes back on OK. The sound box
+// is the user's to tick.
+TEST_F(SettingsDialogTest, HiddenCheckBoxesCarryTheirValuesThroughAndTheSoundBoxToggles) {
     struct Case {
         int32_t autoAnim, randomStart, sound;
         int32_t autoAnimBack, randomStartBack, soundBack;
     };
     const Case cases[] = {
-        {0, 0, 0, 0, 0, 0},
-        {1, 1, 1, 1, 1, 1},
-        {1, 0, 1, 1, 0, 1},
-        {0, 1, 0, 0, 1, 0},
-        // A flag stored as another number keeps its meaning: on stays on.
-        {7, 0, -1, 1, 0, 1},
+        {0, 0, 0, 0, 0, 1},
+        {1, 1, 1, 1, 1, 0},
+        {1, 0, 1, 1, 0, 0},
+        {0, 1, 0, 0, 1, 1},
+        // A flag stored as another number keeps its meaning: on stays on, and a click turns it off.
+        {7, 0, -1, 1, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.autoAnim << " " << c.randomStart << " " << c.sound);

@@ -41,17 +41,17 @@ const std::vector<ControlCase> kSettingsControls = {
     {-1, K::Static, "左端", 12, 24, 15, 8, true, false, false, true},
     {-1, K::Static, "右端", 132, 24, 15, 8, true, false, false, true},
     {-1, K::Static, "%", 180, 24, 8, 8, true, false, false, true},
-    {1011, K::AutoCheckBox, "音声を使用(&S)", 100, 75, 58, 10, false, true, true},
+    {1011, K::AutoCheckBox, "音声を使用(&S)", 100, 75, 58, 10, true, false, true},
 };
 
 const std::vector<ControlCase> kAboutControls = {
     {-1, K::Icon, "128", 10, 25, 20, 20},
     {-1, K::Static, "Desktop Mascot Version 1.0", 44, 12, 133, 10, true, false, false, true},
-    {-1, K::Static, "Copyright (C) 2026 the Desktop Mascot authors", 10, 55, 165, 10, true, false, false,
+    {-1, K::Static, "Copyright (C) 2026 the Desktop Mascot authors", 10, 66, 165, 10, true, false, false,
      true},
-    {1, K::DefPushButton, "OK", 70, 70, 48, 14, true, false, true, true},
-    {1000, K::Static, "", 40, 25, 135, 20, true, false, false, true},
-    {-1, K::GroupBox, "", 5, 0, 177, 90},
+    {1, K::DefPushButton, "OK", 70, 82, 48, 14, true, false, true, true},
+    {1000, K::Static, "", 40, 25, 135, 36, true, false, false, true},
+    {-1, K::GroupBox, "", 5, 0, 177, 106},
 };
 
 void ExpectControls(const DialogTemplate& dialog, const std::vector<ControlCase>& expected) {
@@ -103,7 +103,7 @@ TEST(DialogTemplatesTest, AboutLayoutInTemplateOrder) {
     EXPECT_EQ(test::SjisToUtf8(dialog.fontFace), "ＭＳ Ｐゴシック");
     EXPECT_EQ(dialog.fontPoints, 9);
     EXPECT_EQ(dialog.width, 187);
-    EXPECT_EQ(dialog.height, 95);
+    EXPECT_EQ(dialog.height, 111);
     EXPECT_TRUE(dialog.extended);
     ExpectControls(dialog, kAboutControls);
 

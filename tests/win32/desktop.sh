@@ -3,8 +3,9 @@
 # other programs see it: it sits on notepad where the placement formula says (the same place
 # `kqtool run` gives for that rectangle), carries its shape, follows notepad, answers the
 # re-track message, shows its menu in Japanese and gives the foreground back when the menu
-# closes, sits on the taskbar with "Fixed" 1, and close-all ends two mascots of different builds,
-# each saving its settings.
+# closes, takes Alt+F4 in its menu for its Exit item (notepad stays and the settings are saved),
+# sits on the taskbar with "Fixed" 1, and close-all ends two mascots of different builds, each
+# saving its settings.
 #   desktop.sh BIN_DIR KQTOOL CONTAINER OTHER_PROGRAM
 # CONTAINER is what mascot.exe carries; OTHER_PROGRAM another character's program.
 set -euo pipefail
@@ -116,7 +117,23 @@ probe key 0x1B
 back() { [[ $(probe foreground) == "$notepad" ]]; }
 wait_for 20 back && pass "the foreground went back to notepad" || fail "foreground after the menu: $(probe foreground)"
 
+# --- Alt+F4 with the menu open is what the menu's Exit item says: the mascot ends and saves its
+# settings, and notepad, the window under it, stays.
+rm -f "$app/savedata.dat"
+read -r _ _ ml mt _ < <(windows_of ZupoMascot)
+probe rclick $((ml + (x0 + x1) / 2)) $((mt + (y0 + y1) / 2))
+wait_for 5 probe menus >/dev/null || fail "no menu opened for Alt+F4"
+probe chord 0x12 0x73
+wait_for 10 no_mascots && pass "Alt+F4 in the menu ended the mascot" || fail "Alt+F4 in the menu left the mascot running"
+has_window Notepad && pass "notepad stayed open" || { fail "Alt+F4 in the menu closed notepad"; exit 1; }
+grep -q '^\[Mascot-' "$app/savedata.dat" && pass "settings saved after Alt+F4" || fail "savedata.dat after Alt+F4: $(cat "$app/savedata.dat" 2>&1)"
+probe foreground "$notepad" >/dev/null
+start mascot.exe
+wait_for 30 visible_mascots 1 || { fail "the mascot did not show again"; exit 1; }
+read -r mascot _ < <(windows_of ZupoMascot)
+
 # --- Closed, it saves; with "Fixed" 1 it sits on the taskbar.
+rm -f "$app/savedata.dat"
 probe close "$mascot"
 wait_for 30 no_mascots || fail "the mascot did not close"
 grep -q '^\[Mascot-' "$app/savedata.dat" && pass "settings saved on close" || fail "savedata.dat: $(cat "$app/savedata.dat" 2>&1)"

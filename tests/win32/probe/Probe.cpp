@@ -10,6 +10,8 @@
 //   foreground [HWND]        prints the foreground window; with HWND makes it the foreground first
 //   rclick X Y / lclick X Y  a mouse click at a screen point, as the user makes it
 //   key VK                   presses and releases a key
+//   chord VK VK...           presses the keys in order and releases them in reverse (0x12 0x73:
+//                            Alt+F4)
 //   menus                    the items of every open popup menu, one "id<TAB>flags<TAB>text" a line
 #include <windows.h>
 
@@ -94,6 +96,19 @@ void Key(WORD vk) {
     SendInput(2, input, sizeof(INPUT));
 }
 
+void Chord(const std::vector<WORD>& keys) {
+    std::vector<INPUT> input(keys.size() * 2);
+    for (size_t i = 0; i < keys.size(); ++i) {
+        input[i].type = INPUT_KEYBOARD;
+        input[i].ki.wVk = keys[i];
+        INPUT& up = input[input.size() - 1 - i];
+        up.type = INPUT_KEYBOARD;
+        up.ki.wVk = keys[i];
+        up.ki.dwFlags = KEYEVENTF_KEYUP;
+    }
+    SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT));
+}
+
 void PrintMenu(HMENU menu, int depth) {
     const int count = GetMenuItemCount(menu);
     for (int i = 0; i < count; ++i) {
@@ -166,10 +181,17 @@ int wmain(int argc, wchar_t** argv) {
         Key(static_cast<WORD>(std::wcstoul(arg(2), nullptr, 0)));
         return 0;
     }
+    if (command == L"chord") {
+        std::vector<WORD> keys;
+        for (int i = 2; i < argc; ++i)
+            keys.push_back(static_cast<WORD>(std::wcstoul(argv[i], nullptr, 0)));
+        Chord(keys);
+        return 0;
+    }
     if (command == L"menus")
         return Menus();
-    std::fprintf(
-        stderr,
-        "usage: probe windows|region|track|command|close|move|foreground|rclick|lclick|key|menus ...\n");
+    std::fprintf(stderr,
+                 "usage: probe "
+                 "windows|region|track|command|close|move|foreground|rclick|lclick|key|chord|menus ...\n");
     return 64;
 }
