@@ -10,6 +10,7 @@
 #include "backends/sim/SimWindow.h"
 #include "tools/common/Png.h"
 #include "tools/kqtool/RunTrace.h"
+#include "ui/ContextMenu.h"
 
 namespace mascot::kqtool {
 namespace {
@@ -202,7 +203,7 @@ std::vector<DialogAction> RunSession::SettingsActions(const SettingsAnswer& answ
     if (answer.fixed)
         actions.push_back(DialogAction::Click(kIdFirstModeRadio + *answer.fixed));
     // The check box starts as the setting is; a click turns it the other way.
-    if (answer.topMost && (m_app->m_bTopMost != 0) != (*answer.topMost != 0))
+    if (answer.topMost && (m_app->Settings().User().m_bTopMost != 0) != (*answer.topMost != 0))
         actions.push_back(DialogAction::Click(kIdFrontCheck));
     actions.push_back(DialogAction::Click(answer.ok ? kIdOk : kIdCancel));
     return actions;
