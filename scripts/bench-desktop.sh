@@ -12,7 +12,9 @@
 # mascot animating (a character that hops at 20 frames a second with a new shape every frame),
 # the mascot resting with its window cache off (MASCOT_NO_X_CACHE=1), and the peers Debian
 # ships (oneko -tofocus, xpenguins with one toon, xteddy), installed here when missing.
-# The measuring itself is ../shared/bench/peers.sh (PEERS_SH overrides the path).
+# The measuring itself is ../shared/bench/peers.sh (PEERS_SH overrides the path). Then, in the
+# same run, the Wayland rows on a private headless sway (scripts/bench-wayland.sh; skipped where
+# sway is not installed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
@@ -53,7 +55,8 @@ if [[ -z $build ]]; then
     cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DMASCOT_BUILD_TESTS=OFF \
         -DMASCOT_BUILD_WIN32_TESTS=OFF >/dev/null
 fi
-cmake --build "$build" -j2 --target mascot-demo mascot-benchhop >/dev/null
+cmake --build "$build" -j2 --target mascot-demo mascot-benchhop virtual-pointer >/dev/null 2>&1 ||
+    cmake --build "$build" -j2 --target mascot-demo mascot-benchhop >/dev/null
 
 # Each mascot runs from a folder of its own, as a user would keep it.
 work=$(mktemp -d)
@@ -71,3 +74,5 @@ args=(-d "$duration" -p baseline,oneko-tofocus,xpenguins1,xteddy
       -x "env MASCOT_NO_X_CACHE=1 $work/nocache/mascot-demo" -n "mascot resting, no cache")
 [[ -n $out ]] && args+=(-o "$out")
 bash "$peers_sh" "${args[@]}"
+echo
+scripts/bench-wayland.sh "$build" "$duration" ${out:+"$out.wayland"}

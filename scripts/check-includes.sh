@@ -46,8 +46,13 @@ allow app 'app|ui|res|sound|script|placement|render|data|ports'
 for backend in backends/*/; do
     [ -d "$backend" ] || continue
     backend=${backend%/}
+    [ "$backend" = backends/wayland ] && continue
     allow "$backend" "$backend|backends/posix|ports|data|render"
 done
+# The Wayland backend draws its menus, dialogs and text with the X11 backend's Qt pieces, and
+# plays sound through its SDL output, until those stand in a folder of their own.
+allow backends/wayland 'backends/wayland|backends/linux|backends/posix|ports|data|render'
+
 allow tools 'tools|app|ui|res|sound|script|placement|render|data|ports|backends/sim|backends/posix'
 
 # Below the application, the core computes what a window shows and never drives one: the

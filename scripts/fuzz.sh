@@ -28,8 +28,18 @@ done
 for manifest in res/characters/*/character.txt; do
     cp "$manifest" "$build/seeds/manifest/$(basename "$(dirname "$manifest")").txt"
 done
+# The IPC reader gets real window trees of a headless sway, framed as the socket carries them
+# (byte 0 picks the chunk size).
+mkdir -p "$build/seeds/sway_reply"
+for tree in tests/data/sway/*.json; do
+    python3 - "$tree" "$build/seeds/sway_reply/$(basename "$tree")" <<'PY'
+import struct, sys
+payload = open(sys.argv[1], 'rb').read()
+open(sys.argv[2], 'wb').write(b'\x07' + b'i3-ipc' + struct.pack('<II', len(payload), 4) + payload)
+PY
+done
 mkdir -p "$build/crashes"
-for target in ${FUZZ_TARGETS:-container script archive_index content_file profile_text assembler manifest wave}; do
+for target in ${FUZZ_TARGETS:-container script archive_index content_file profile_text assembler manifest wave sway_reply}; do
     corpus="$build/corpus/$target"
     mkdir -p "$corpus"
     regressions=()

@@ -38,6 +38,16 @@ packages=(
     imagemagick
     fonts-ipafont-gothic
     fonts-ipafont-mincho
+    # The Wayland backend and its tests: the client library, the standard protocols and their
+    # scanner, Qt's Wayland platform for menus and dialogs; a headless sway, a terminal as the
+    # target, screenshots, and jq to read sway's answers.
+    libwayland-dev
+    wayland-protocols
+    qt6-wayland
+    sway
+    foot
+    grim
+    jq
     # Installing and packaging: the validators of menu entries, metainfo, manual pages and
     # Debian packages, and what CPack's package builder runs.
     desktop-file-utils

@@ -14,20 +14,24 @@ constexpr int kUsageError = 64;
 void PrintUsage(std::FILE* out, const ProgramIdentity& program) {
     std::fprintf(
         out,
-        "Usage: %s [--autostart on|off | -h | --help | --version]\n"
+        "Usage: %s [--backend x11|wayland] [--autostart on|off | -h | --help | --version]\n"
         "\n"
         "A desktop mascot (character %s) that perches on the window you work in.\n"
-        "Without options it runs on the X11 display named by DISPLAY.\n"
+        "Without options it runs on the X11 display named by DISPLAY or, on a sway session, as a\n"
+        "Wayland client.\n"
         "\n"
+        "  --backend x11|wayland  run on this desktop backend instead of the one chosen\n"
         "  --autostart on   start it with the desktop session (writes %s)\n"
         "  --autostart off  stop starting it with the session\n"
         "  -h, --help       show this help and exit\n"
         "  --version        show the version and exit\n"
         "\n"
-        "Settings are kept in %ssavedata.dat.\n",
+        "Settings are kept in %ssavedata.dat.\n"
+        "%s%s%s",
         program.name.c_str(), program.characterTag.c_str(),
         AutostartPath(program.name).empty() ? "an autostart entry" : AutostartPath(program.name).c_str(),
-        program.programDir.c_str());
+        program.programDir.c_str(), program.backend.empty() ? "" : "Backend here: ", program.backend.c_str(),
+        program.backend.empty() ? "" : ".\n");
 }
 
 int UsageError(const ProgramIdentity& program, const std::string& message) {

@@ -15,6 +15,7 @@ struct ProgramIdentity {
     std::string version;
     std::string executablePath;  // what an autostart entry starts
     std::string programDir;      // where savedata.dat lives, for --help
+    std::string backend;         // which desktop backend it would run on, and why, for --help
 };
 
 // The exit status when the command line asks for anything but a run (0, 1 on failure, 64 for a

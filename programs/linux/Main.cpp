@@ -1,5 +1,6 @@
-// The composition root of the X11 desktop program: one character's mascot on the current
-// display. Every port is wired here once.
+// The composition root of the desktop program: one character's mascot on the current display.
+// It picks the backend (BackendChoice.h): the Wayland one hands over to its own root
+// (WaylandProgram.h), the X11 one is wired here. Every port is wired once.
 #include <xcb/xcb.h>
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "app/MascotApp.h"
+#include "backends/wayland/ipc/BackendChoice.h"
 #include "ports/Platform.h"
 #include "backends/linux/EmbeddedResources.h"
 #include "backends/linux/LinuxServices.h"
@@ -24,6 +26,9 @@
 #include "backends/linux/xcb/XcbClient.h"
 #include "backends/posix/PosixFileSystem.h"
 #include "backends/posix/PosixLauncher.h"
+#if MASCOT_WITH_WAYLAND
+#include "programs/linux/WaylandProgram.h"
+#endif
 
 namespace {
 
@@ -48,12 +53,40 @@ int main(int argc, char** argv) {
     const mascot::ProgramFolders folders = mascot::ResolveProgramFolders(executable, MASCOT_INSTALLED_DATA);
     mascot::PosixFileSystem posixFiles;
     mascot::ProgramFileSystem files(posixFiles, folders);
+    std::string backendError;
+    const auto requested = mascot::TakeBackendOption(argc, argv, backendError);
+    if (!backendError.empty()) {
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), backendError.c_str());
+        return 64;
+    }
+#if MASCOT_WITH_WAYLAND
+    constexpr bool kWaylandBuilt = true;
+#else
+    constexpr bool kWaylandBuilt = false;
+#endif
+    // Asked only when the program is going to run (or says where it would run): nothing for
+    // --version and --autostart.
+    const auto choose = [&] { return mascot::ChooseBackend(requested.value_or(""), mascot::CurrentSession(kWaylandBuilt)); };
+    const bool runs = argc <= 1 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0;
+    const mascot::BackendChoice choice = runs ? choose() : mascot::BackendChoice{};
     const mascot::ProgramIdentity identity{name, MASCOT_CHARACTER_TAG, MASCOT_VERSION, executable,
-                                           folders.programDir};
+                                           folders.programDir, choice.reason};
     if (auto code = mascot::HandleCommandLine(argc, argv, identity, files))
         return *code;
+    if (!choice.error.empty()) {
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), choice.error.c_str());
+        return 1;
+    }
+#if MASCOT_WITH_WAYLAND
+    if (choice.backend == mascot::BackendKind::Wayland)
+        return mascot::RunWaylandProgram(
+            argc, argv, {name, executable, MASCOT_CHARACTER_TAG, MASCOT_ARCHIVE_MODE}, folders, files);
+#endif
     const mascot::DisplayCheck display = mascot::CheckX11Display(name);
-    if (!display.message.empty())
+    // On a Wayland session served through XWayland, the choice says what cannot be followed.
+    if (display.usable && !choice.notice.empty())
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), choice.notice.c_str());
+    else if (!display.message.empty())
         std::fprintf(stderr, "%s\n", display.message.c_str());
     if (!display.usable)
         return 1;
@@ -96,6 +129,6 @@ int main(int argc, char** argv) {
     // learn that the choices of this session are gone.
     if (!mascotApp.SettingsSaved())
         std::fprintf(stderr, "%s: the settings could not be saved in %s\n", name.c_str(),
-                     mascotApp.Settings().Path().value_or("(no program directory)").c_str());
+                     mascotApp.Store().Path().value_or("(no program directory)").c_str());
     return status;
 }

@@ -1,5 +1,6 @@
 // mascotctl: sends running mascots what other programs may send them (a re-track, a command,
-// a close request) and lists them, on the current X11 display. Mascots of every character are
+// a close request) and lists them, on the current X11 display, or on a Wayland session through the
+// registry of running mascots (backends/wayland/ipc/RegistryControl.h). Mascots of every character are
 // found alike: by their title and their shared window class, shown or hidden.
 #include <limits.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "backends/linux/xcb/XcbClient.h"
+#include "backends/wayland/ipc/RegistryControl.h"
 #include "ports/Messages.h"
 #include "ui/ContextMenu.h"
 
@@ -44,6 +46,15 @@ void Usage(FILE* out) {
 bool IsMascotCommand(uint32_t id) {
     return (id >= mascot::ID_PATTERN_RANDOM && id <= mascot::ID_PATTERN_LAST) || id == mascot::ID_SETTINGS ||
            id == mascot::ID_CLOSE_ALL || id == mascot::ID_APP_ABOUT || id == mascot::ID_APP_EXIT;
+}
+
+std::optional<uint64_t> ParseId(const char* text) {
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long value = std::strtoull(text, &end, 0);
+    if (errno != 0 || end == text || *end != '\0')
+        return std::nullopt;
+    return static_cast<uint64_t>(value);
 }
 
 std::optional<uint32_t> ParseNumber(const char* text) {
@@ -142,14 +153,14 @@ int Run(mascot::XcbClient& xcb, const std::vector<xcb_window_t>& mascots, const 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::optional<uint32_t> only;
+    std::optional<uint64_t> only;
     int i = 1;
     if (i < argc && (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)) {
         Usage(stdout);
         return 0;
     }
     if (i + 1 < argc && std::strcmp(argv[i], "--window") == 0) {
-        only = ParseNumber(argv[i + 1]);
+        only = ParseId(argv[i + 1]);
         if (!only) {
             Usage(stderr);
             return 64;
@@ -175,6 +186,11 @@ int main(int argc, char** argv) {
         return 64;
     }
 
+    // A Wayland session's mascots are in the registry; an X11 display's (also XWayland's) are
+    // found through X.
+    if (std::getenv("WAYLAND_DISPLAY") || !std::getenv("DISPLAY"))
+        if (const auto status = mascot::RegistryControl(only, command, *argument))
+            return *status;
     int screen = 0;
     xcb_connection_t* conn = xcb_connect(nullptr, &screen);
     if (xcb_connection_has_error(conn)) {

@@ -10,6 +10,7 @@
 
 #include "fuzz/FuzzTargets.h"
 #include "fuzz/ToolFuzzTargets.h"
+#include "fuzz/WaylandFuzzTargets.h"
 
 namespace mascot {
 namespace {
@@ -26,6 +27,7 @@ const Target kTargets[] = {
     {"archive_index", fuzz::ArchiveIndex}, {"content_file", fuzz::ContentFile},
     {"profile_text", fuzz::ProfileText},   {"assembler", fuzz::AssemblerText},
     {"manifest", fuzz::ManifestText},      {"wave", fuzz::WaveImage},
+    {"sway_reply", fuzz::SwayReply},
 };
 
 TEST(FuzzRegressionTest, EveryRecordedInputRunsCleanly) {
