@@ -4,10 +4,12 @@
 #   scripts/run.sh [TAG]
 #
 # TAG picks the character (the default character's program is `mascot`, the others are
-# `mascot-TAG`). With an X11 display (DISPLAY set) the mascot starts there and this command
-# returns when it exits. Without one it starts a desktop of its own (Xvfb, openbox, tint2 as the
-# taskbar and a target window titled "Editor"), runs the mascot there, clicks and drags it, moves
-# the window it sits on, and stops everything it started. The screenshots, and the logs of every
+# `mascot-TAG`). In a desktop session (DISPLAY or WAYLAND_DISPLAY set) the mascot starts there,
+# on the backend it picks for the session, and this command returns when it exits. Without one it
+# starts a desktop of its own (Xvfb, openbox, tint2 as the taskbar and a target window titled
+# "Editor"), runs the mascot there, clicks and drags it, moves the window it sits on, and stops
+# everything it started; where sway is installed it then does the same on a headless sway of its
+# own with a foot window as the target (no pointer there: it perches, follows and closes). The screenshots, and the logs of every
 # program it started, go into a folder it names; when something fails it says which log to read.
 # What runs on that desktop keeps its files (the profile file, ~/.config, caches) in a private
 # folder, never in the user's home.
@@ -36,7 +38,7 @@ if [[ ! -x $program ]]; then
     exit 64
 fi
 
-if [[ -n ${DISPLAY:-} ]]; then
+if [[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ]]; then
     exec "$program"
 fi
 
@@ -50,6 +52,7 @@ source tests/desktop/desktop-lib.sh
 finish() {
     local status=$?
     desk_stop
+    [[ -n ${SWAY_HOME:-} ]] && sway_stop
     if ((status != 0)); then
         echo "run: failed; the logs of what it started are in $logs:" >&2
         ls "$logs" >&2
@@ -147,5 +150,50 @@ for profile in "$XDG_CONFIG_HOME"/*.INI; do
     if text=$(iconv -f CP932 -t UTF-8 "$profile" 2>/dev/null); then echo "$text"; else cat -v "$profile"; fi
 done
 rm -f "$home/$(basename "$program")"
+
+# The same program as a Wayland client, on a headless sway of its own.
+run_wayland() {
+    source tests/wayland/sway-lib.sh
+    if missing=$(sway_missing) && [[ -n $missing ]]; then
+        echo "run: no Wayland run: $missing"
+        return 0
+    fi
+    desk_stop
+    # What runs there keeps its files in a private folder too.
+    local private=$run/wayland-home
+    mkdir -p "$private"
+    export HOME=$private XDG_CONFIG_HOME=$private/.config XDG_CACHE_HOME=$private/.cache
+    export XDG_DATA_HOME=$private/.local/share XDG_STATE_HOME=$private/.local/state
+    SWAY_SIZE=1280x800 sway_start >"$logs/sway-start.log" 2>&1 || die "the private sway did not start" "$logs/sway-start.log"
+    echo "run: headless sway on $WAYLAND_DISPLAY"
+    sway_target target-editor Editor 380 300 520 320 >>"$logs/sway-start.log" 2>&1 ||
+        die "the foot window did not appear on sway" "$logs/sway-start.log"
+    cp "$program" "$home/"
+    sway_spawn "$home/$(basename "$program")" >"$logs/mascot-wayland.log" 2>&1
+    mascot_pid=$SWAY_LAST_PID
+    if ! sway_wait 300 sh -c "\"$ctl\" list | grep -q shown"; then
+        kill -0 "$mascot_pid" 2>/dev/null || die "the Wayland mascot exited before it showed itself" "$logs/mascot-wayland.log"
+        die "the Wayland mascot did not show itself within 30 s" "$logs/mascot-wayland.log"
+    fi
+    perched=$(mascot_place)
+    sleep 0.5
+    sway_shot "$run/5-wayland-perched.png"
+    swaymsg '[app_id="^target-editor$"] move position 200 420' >/dev/null
+    followed=$(moved_from 200 "$perched") ||
+        die "the Wayland mascot did not follow its window (it stayed at $perched)" "$logs/mascot-wayland.log"
+    sleep 0.5
+    sway_shot "$run/6-wayland-followed.png"
+    echo "run: on Wayland the mascot perched at $perched and followed its window to $followed"
+    "$ctl" close >/dev/null
+    for _ in $(seq 300); do kill -0 "$mascot_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$mascot_pid" 2>/dev/null && die "the Wayland mascot did not exit within 30 s of the close request" "$logs/mascot-wayland.log"
+    status=0
+    wait "$mascot_pid" || status=$?
+    ((status == 0)) || die "the Wayland mascot exited with status $status" "$logs/mascot-wayland.log"
+    sway_stop
+    rm -f "$home/$(basename "$program")"
+    rm -rf "$private"
+}
+run_wayland
 echo "run: screenshots in $run:"
 ls "$run"

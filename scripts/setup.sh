@@ -40,7 +40,7 @@ packages=(
     fonts-ipafont-mincho
     # The Wayland backend and its tests: the client library, the standard protocols and their
     # scanner, Qt's Wayland platform for menus and dialogs; a headless sway, a terminal as the
-    # target, screenshots, and jq to read sway's answers.
+    # target, screenshots, jq to read sway's answers and a virtual keyboard to type with.
     libwayland-dev
     wayland-protocols
     qt6-wayland
@@ -48,6 +48,7 @@ packages=(
     foot
     grim
     jq
+    wtype
     # Installing and packaging: the validators of menu entries, metainfo, manual pages and
     # Debian packages, and what CPack's package builder runs.
     desktop-file-utils

@@ -2,8 +2,10 @@
 # The settings and About dialogs on a headless sway: opened by their commands (as the menu's items
 # send them), each is a window sway floats above the others with the focus, with the texts of the
 # X11 program; closed as a window is closed, it counts as cancelled and the mascot comes back on
-# its target.
+# its target. Its keys work: the position's access key, End and Return (OK) move the mascot to
+# the right end.
 source "$(dirname "$0")/test-lib.sh"
+command -v wtype >/dev/null || { echo "$TEST_NAME: skipped: wtype is not installed (scripts/setup.sh installs it)"; exit 77; }
 sway_start || exit 1
 core_picture
 sway_target target-editor Editor 300 300 412 300 || exit 1
@@ -33,7 +35,16 @@ dialog() {  # $1 command id, $2 the dialog's title, $3 the screenshot's name
 dialog 32800 設定 settings
 dialog 57664 バージョン情報 about
 
+"$BIN/mascotctl" command 32800
+settings_query=".. | objects | select(.name? == \"設定\" and .pid? == $MASCOT_PID and .focused? == true)"
+if sway_wait 150 sh -c "swaymsg -t get_tree -r | jq -e '$settings_query'"; then
+    wtype -M alt -k p -m alt -k End -k Return
+    expect_at "at the right end after OK" "$(expected_on target-editor 100)"
+else
+    fail "the settings dialog did not open with the focus"
+fi
+
 kill "$MASCOT_PID"
 wait_exit "$MASCOT_PID"
 check_eq "exit status" 0 "$EXIT_STATUS"
-check_eq "a cancelled dialog keeps the position" 40 "$(setting "$dir" Mascot-DEMO Position)"
+check_eq "the position OK set is saved" 100 "$(setting "$dir" Mascot-DEMO Position)"

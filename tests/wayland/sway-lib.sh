@@ -80,6 +80,15 @@ CONFIG
         exec {SWAY_POINTER}>"$SWAY_HOME/pointer"
         sway_wait 100 grep -q ready "$SWAY_HOME/pointer.log" || { echo "no virtual pointer" >&2; return 1; }
     fi
+    # Nor a keyboard: a client learns of one only when the seat gains it, and Qt closes an open
+    # menu when its keyboard comes and goes, as it would with every short-lived typing tool. A
+    # virtual keyboard that stays gives the seat one for the whole session; the typing tool's
+    # own keyboards then come and go beside it.
+    if command -v wtype >/dev/null; then
+        sway_spawn wtype -s 86400000
+        sway_wait 100 sh -c 'swaymsg -t get_inputs -r | jq -e ".[] | select(.type == \"keyboard\")"' ||
+            { echo "no virtual keyboard" >&2; return 1; }
+    fi
 }
 
 # The virtual pointer's own moves and presses (a drag, which the seat's commands cannot do).

@@ -11,7 +11,9 @@ if missing=$(sway_missing) && [[ -n $missing ]]; then
     echo "$TEST_NAME: skipped: $missing"
     exit 77
 fi
-MASCOT_DIRS=()
+# The folders mascot_dir made, one a line: it runs in command substitutions, whose changes to
+# the shell's variables are lost.
+MASCOT_DIRS_LOG=$(mktemp)
 mkdir -p "$SHOTS"
 FAIL_LOG=$(mktemp)
 WORK=$(mktemp -d)
@@ -39,6 +41,9 @@ check_near() {
 
 finish() {
     local dir
+    local -a MASCOT_DIRS
+    mapfile -t MASCOT_DIRS <"$MASCOT_DIRS_LOG"
+    rm -f "$MASCOT_DIRS_LOG"
     # The program speaks only through its own windows: nothing on stderr, ever.
     for dir in "${MASCOT_DIRS[@]}"; do
         if [[ -s $dir/stderr.txt ]]; then
@@ -67,7 +72,7 @@ mascot_dir() {
     dir=$(mktemp -d)
     cp "$BIN/$1" "$dir/"
     if [[ -n ${2:-} ]]; then printf '%b' "$2" >"$dir/savedata.dat"; fi
-    MASCOT_DIRS+=("$dir")
+    echo "$dir" >>"$MASCOT_DIRS_LOG"
     echo "$dir"
 }
 
