@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMenu>
 #include <QTimer>
 #include <QTimerEvent>
@@ -454,22 +456,39 @@ void WaylandMascotWindow::TrackPopupMenu(const Menu& menu, Point screen) {
         return;
     QtPopupMenu popup(menu, nullptr);
     m_menu = &popup;
-    // Found in the compositor's list by this title, and moved to the pointer as soon as it is
+    // The mascot lies on the overlay layer, above every window and so above its own menu too: a
+    // menu opened at the pointer, which is on the character, would be partly hidden under it.
+    // It opens beside the mascot instead, at the pointer's height.
+    const Point at = MenuBeside(screen, popup.Root().sizeHint().width());
+    // Found in the compositor's list by this title, and moved to its place as soon as it is
     // there (it shows first where the compositor puts new floating windows).
     popup.Root().setWindowTitle(QString::fromUtf8(kMenuTitle));
     QTimer placer;
     int tries = 0;
     QObject::connect(&placer, &QTimer::timeout, this, [&] {
-        if (!m_placeOwn || m_placeOwn(kMenuTitle, screen) || ++tries >= kMenuPlaceTries)
+        if (!m_placeOwn || m_placeOwn(kMenuTitle, at) || ++tries >= kMenuPlaceTries)
             placer.stop();
     });
     placer.start(kMenuPlaceMs);
-    const std::optional<uint32_t> id = popup.Exec(QPoint(screen.x, screen.y));
+    const std::optional<uint32_t> id = popup.Exec(QPoint(at.x, at.y));
     placer.stop();
     m_menu = nullptr;
     if (id && Alive())
         QMetaObject::invokeMethod(
             this, [this, command = *id] { DeliverCommand(command); }, Qt::QueuedConnection);
+}
+
+Point WaylandMascotWindow::MenuBeside(Point pointer, int32_t menuWidth) const {
+    if (!m_visible)
+        return pointer;
+    const int32_t right = m_pos.x + m_width;
+    const QScreen* screen = QGuiApplication::screenAt(QPoint(pointer.x, pointer.y));
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const int32_t outputRight = screen ? screen->geometry().x() + screen->geometry().width() : right + menuWidth;
+    if (right + menuWidth <= outputRight || m_pos.x - menuWidth < 0)
+        return {right, pointer.y};
+    return {m_pos.x - menuWidth, pointer.y};
 }
 
 void WaylandMascotWindow::PostClose() {

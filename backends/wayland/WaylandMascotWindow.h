@@ -121,6 +121,9 @@ private:
     // Whether mouse input belongs to a menu or dialog of the program now.
     bool InputBlocked() const;
     bool Alive() const { return !m_destroyed; }
+    // Where a menu menuWidth wide opens for a right click at the pointer: to the right of the
+    // shown mascot, or to its left where the output has no room on the right.
+    Point MenuBeside(Point pointer, int32_t menuWidth) const;
 
     WindowHandler& m_handler;
     WaylandConnection& m_connection;

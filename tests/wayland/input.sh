@@ -60,15 +60,17 @@ expect_at "placed at the new position after the drag" "$moved"
 sway_shot "$SHOTS/wayland-input-dragged.png"
 check_eq "the focus after the drag" target-editor "$(sway_focused_app)"
 
-# The menu: a right click opens it at the pointer, floating above the windows, with the focus
-# (so that its keys work); the mascot stays. Closed as a window is closed, it chooses nothing.
+# The menu: a right click opens it beside the mascot (to its right, at the pointer's height: the
+# mascot lies above every window and would hide a menu opened under the pointer), floating above
+# the windows, with the focus (so that its keys work); the mascot stays. Closed as a window is
+# closed, it chooses nothing.
 read -r x y <<<"$moved"
 pointer_to $((x + in_x)) $((y + in_y))
 pointer_press button3
 pointer_release button3
 menu_node() { swaymsg -t get_tree -r | jq -c '.. | objects | select(.name? == "zupo-mascot-menu")'; }
-sway_wait 100 sh -c "swaymsg -t get_tree -r | jq -e '.. | objects | select(.name? == \"zupo-mascot-menu\" and .rect.x == $((x + in_x)) and .rect.y == $((y + in_y)))'" ||
-    fail "the menu did not open at the pointer: $(menu_node)"
+sway_wait 100 sh -c "swaymsg -t get_tree -r | jq -e '.. | objects | select(.name? == \"zupo-mascot-menu\" and .rect.x == $((x + CORE_W)) and .rect.y == $((y + in_y)))'" ||
+    fail "the menu did not open beside the mascot at $((x + CORE_W)),$((y + in_y)): $(menu_node)"
 check_eq "the menu floats" floating_con "$(menu_node | jq -r .type)"
 check_eq "the menu has the focus" true "$(menu_node | jq -r .focused)"
 pointer_to 5 5
