@@ -1,38 +1,17 @@
 #include "backends/linux/QtEventLoop.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <QApplication>
 #include <QSessionManager>
-#include <QSocketNotifier>
 #include <QWindow>
 #include <algorithm>
-#include <cstdlib>
 
 #include "ports/Messages.h"
 #include "backends/linux/QtMascotWindow.h"
 #include "backends/linux/xcb/XcbClient.h"
 
 namespace mascot {
-namespace {
-
-// The write end of the self-pipe; the signal handler may touch nothing else.
-int g_signalWriteFd = -1;
-
-void SignalHandler(int signo) {
-    const int saved = errno;
-    const auto byte = static_cast<unsigned char>(signo);
-    [[maybe_unused]] ssize_t ignored = write(g_signalWriteFd, &byte, 1);
-    errno = saved;
-}
-
-// The loop that is running, for the exit handler; null outside Run().
-QtEventLoop* g_running = nullptr;
-
-}  // namespace
 
 QtEventLoop::QtEventLoop(XcbClient& xcb) : m_xcb(xcb) {
     qApp->installNativeEventFilter(this);
@@ -41,7 +20,6 @@ QtEventLoop::QtEventLoop(XcbClient& xcb) : m_xcb(xcb) {
     // server every time, to compare against.
     if (qEnvironmentVariableIntValue("MASCOT_NO_X_CACHE") == 0)
         m_xcb.EnableCache();
-    InstallSignalPipe();
     // The session manager asks before the session ends; the core agrees and posts its close.
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
         if (QtMascotWindow* main = MainWindow(); main && !main->DeliverQueryEndSession())
@@ -51,61 +29,6 @@ QtEventLoop::QtEventLoop(XcbClient& xcb) : m_xcb(xcb) {
 
 QtEventLoop::~QtEventLoop() {
     qApp->removeNativeEventFilter(this);
-    for (int signo : {SIGTERM, SIGINT, SIGHUP})
-        ::signal(signo, SIG_DFL);
-}
-
-void QtEventLoop::InstallSignalPipe() {
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
-        return;
-    g_signalWriteFd = fds[1];
-    m_signalNotifier = std::make_unique<QSocketNotifier>(fds[0], QSocketNotifier::Read);
-    QObject::connect(m_signalNotifier.get(), &QSocketNotifier::activated, this, [this] { OnSignal(); });
-    struct sigaction action = {};
-    action.sa_handler = SignalHandler;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int signo : {SIGTERM, SIGINT, SIGHUP})
-        sigaction(signo, &action, nullptr);
-}
-
-void QtEventLoop::OnSignal() {
-    unsigned char byte = 0;
-    while (read(static_cast<int>(m_signalNotifier->socket()), &byte, 1) == 1) {
-        QtMascotWindow* main = MainWindow();
-        if (!main)
-            continue;
-        if (byte == SIGHUP) {
-            // The terminal or the session went away: the end-of-session path.
-            const bool agreed = main->DeliverQueryEndSession();
-            main->DeliverEndSession(agreed);
-        } else {
-            main->DeliverClose();
-        }
-    }
-}
-
-int QtEventLoop::Run() {
-    // A main window destroyed before the loop started (exit() before exec() is forgotten).
-    if (m_mainGone)
-        return 0;
-    static const bool registered = std::atexit(&QtEventLoop::OnExitInsideLoop) == 0;
-    (void)registered;
-    g_running = this;
-    const int code = QApplication::exec();
-    g_running = nullptr;
-    return code;
-}
-
-void QtEventLoop::OnExitInsideLoop() {
-    // exit() while the loop runs: Qt's xcb layer found the connection broken (the X server went
-    // away). Nothing on the stack unwinds, so the core's own ending never comes; the end-of-
-    // session path saves what it can, touching only files.
-    QtEventLoop* loop = g_running;
-    g_running = nullptr;
-    if (QtMascotWindow* main = loop ? loop->MainWindow() : nullptr)
-        main->DeliverEndSession(true);
 }
 
 void QtEventLoop::AddWindow(QtMascotWindow* window) {
@@ -116,17 +39,15 @@ void QtEventLoop::RemoveWindow(QtMascotWindow* window) {
     std::erase(m_windows, window);
 }
 
-void QtEventLoop::MainWindowDestroyed() {
-    m_mainGone = true;
-    // Ends the main loop and every nested one (menu, dialog, move loop) without closing windows.
-    QCoreApplication::exit(0);
-}
-
 QtMascotWindow* QtEventLoop::MainWindow() const {
     for (QtMascotWindow* window : m_windows)
         if (!window->IsDestroyed())
             return window;
     return nullptr;
+}
+
+HandlerDelivery* QtEventLoop::MainDelivery() const {
+    return MainWindow();
 }
 
 bool QtEventLoop::IsStrayMessage(const xcb_client_message_event_t& event) {

@@ -53,7 +53,7 @@ QtMascotWindow::QtMascotWindow(const WindowParams& params, WindowHandler& handle
                                QtEventLoop& loop)
     : QWidget(nullptr,
               Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
-      m_handler(handler),
+      HandlerDelivery(handler),
       m_xcb(xcb),
       m_loop(loop),
       m_mainWindow(params.mainWindow) {
@@ -423,30 +423,6 @@ void QtMascotWindow::Destroy() {
     hide();
     if (m_mainWindow)
         m_loop.MainWindowDestroyed();
-}
-
-void QtMascotWindow::DeliverMascotTrack() {
-    if (Alive())
-        m_handler.OnMascotTrack();
-}
-
-void QtMascotWindow::DeliverCommand(uint32_t id) {
-    if (Alive())
-        m_handler.OnCommand(id);
-}
-
-void QtMascotWindow::DeliverClose() {
-    if (Alive())
-        m_handler.OnClose();
-}
-
-bool QtMascotWindow::DeliverQueryEndSession() {
-    return Alive() ? m_handler.OnQueryEndSession() : true;
-}
-
-void QtMascotWindow::DeliverEndSession(bool ending) {
-    if (Alive())
-        m_handler.OnEndSession(ending);
 }
 
 }  // namespace mascot

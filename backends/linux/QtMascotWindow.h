@@ -27,6 +27,7 @@
 #include <memory>
 #include <vector>
 
+#include "backends/linux/QtProgramLoop.h"
 #include "ports/Window.h"
 #include "render/Region.h"
 
@@ -42,7 +43,7 @@ class XcbClient;
 class XcbImageWriter;
 struct WindowParams;
 
-class QtMascotWindow final : public QWidget, public Window {
+class QtMascotWindow final : public QWidget, public Window, public HandlerDelivery {
 public:
     // Creates the native window hidden and makes it known to the loop, which routes messages
     // from other processes to it and ends when the main window is destroyed.
@@ -73,12 +74,7 @@ public:
     bool PaintExposure(const xcb_expose_event_t& event);
 
     // Messages from other processes, turned into handler calls (see QtEventLoop).
-    void DeliverMascotTrack();
-    void DeliverCommand(uint32_t id);
     // The close path of signals and of the end of the session.
-    void DeliverClose();
-    bool DeliverQueryEndSession();
-    void DeliverEndSession(bool ending);
 
 protected:
     QPaintEngine* paintEngine() const override;
@@ -94,15 +90,12 @@ private:
     void WriteIdentity(const WindowParams& params);
     void WriteStatesBeforeShow();
     void RequestStatesAfterShow();
-    bool Alive() const { return !m_destroyed; }
     // Runs the handler's paint, which presents rows [top, bottom) of the back buffer.
     void PaintRows(int32_t top, int32_t bottom);
 
-    WindowHandler& m_handler;
     XcbClient& m_xcb;
     QtEventLoop& m_loop;
     bool m_mainWindow = true;
-    bool m_destroyed = false;
     std::map<uint32_t, QBasicTimer> m_timers;
     QPainter* m_painter = nullptr;  // while a paint event runs through Qt's backing store
     // Set when the back buffer goes straight into the window; then the rows a paint presents.

@@ -46,7 +46,7 @@ constexpr int kBusyRetryMs = 8;
 
 WaylandMascotWindow::WaylandMascotWindow(const WindowParams& params, WindowId id, WindowHandler& handler,
                                          WaylandConnection& connection, WaylandEventLoop& loop)
-    : m_handler(handler),
+    : HandlerDelivery(handler),
       m_connection(connection),
       m_loop(loop),
       m_id(id),
@@ -514,30 +514,6 @@ void WaylandMascotWindow::Destroy() {
         gone();
     if (m_mainWindow)
         m_loop.MainWindowDestroyed();
-}
-
-void WaylandMascotWindow::DeliverMascotTrack() {
-    if (Alive())
-        m_handler.OnMascotTrack();
-}
-
-void WaylandMascotWindow::DeliverCommand(uint32_t id) {
-    if (Alive())
-        m_handler.OnCommand(id);
-}
-
-void WaylandMascotWindow::DeliverClose() {
-    if (Alive())
-        m_handler.OnClose();
-}
-
-bool WaylandMascotWindow::DeliverQueryEndSession() {
-    return Alive() ? m_handler.OnQueryEndSession() : true;
-}
-
-void WaylandMascotWindow::DeliverEndSession(bool ending) {
-    if (Alive())
-        m_handler.OnEndSession(ending);
 }
 
 }  // namespace mascot

@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/linux/QtProgramLoop.h"
 #include "backends/wayland/WaylandConnection.h"
 #include "ports/Window.h"
 
@@ -50,7 +51,7 @@ class WaylandEventLoop;
 class WindowHandler;
 struct WindowParams;
 
-class WaylandMascotWindow final : public QObject, public Window, public PointerSink {
+class WaylandMascotWindow final : public QObject, public Window, public PointerSink, public HandlerDelivery {
 public:
     WaylandMascotWindow(const WindowParams& params, WindowId id, WindowHandler& handler, WaylandConnection& connection,
                         WaylandEventLoop& loop);
@@ -88,11 +89,6 @@ public:
     const std::vector<Rect>& ShapeRects() const { return m_shapeRects; }
 
     // Messages from other processes and the loop, turned into handler calls.
-    void DeliverMascotTrack();
-    void DeliverCommand(uint32_t id);
-    void DeliverClose();
-    bool DeliverQueryEndSession();
-    void DeliverEndSession(bool ending);
 
     // --- PointerSink ---
     void PointerEnter(uint32_t serial, double x, double y) override;
@@ -120,19 +116,16 @@ private:
     void UpdatePointer(double x, double y);
     // Whether mouse input belongs to a menu or dialog of the program now.
     bool InputBlocked() const;
-    bool Alive() const { return !m_destroyed; }
     // Where a menu menuWidth wide opens for a right click at the pointer: to the right of the
     // shown mascot, or to its left where the output has no room on the right.
     Point MenuBeside(Point pointer, int32_t menuWidth) const;
 
-    WindowHandler& m_handler;
     WaylandConnection& m_connection;
     WaylandEventLoop& m_loop;
     WindowId m_id;
     std::string m_title;
     std::string m_className;
     bool m_mainWindow = true;
-    bool m_destroyed = false;
     int32_t m_width = 1;
     int32_t m_height = 1;
     std::map<uint32_t, QBasicTimer> m_timers;
