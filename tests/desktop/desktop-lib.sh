@@ -10,6 +10,8 @@
 # one inside DESK_HOME (removed by desk_stop). A part that fails to start is reported at once
 # with the end of its log.
 
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/processes.sh"
+
 DESK_PIDS=()
 DESK_SIZE=${DESK_SIZE:-1280x800}
 # How long each part of the desktop may take to come up, in tenths of a second. Generous: on a
@@ -209,15 +211,7 @@ desk_spawn() {
 # Stops everything desk_start and desk_spawn started, newest first, by pid, and gives the
 # caller's environment back.
 desk_stop() {
-    local i t
-    for ((i = ${#DESK_PIDS[@]} - 1; i >= 0; i--)); do
-        kill "${DESK_PIDS[i]}" 2>/dev/null || true
-    done
-    for ((i = ${#DESK_PIDS[@]} - 1; i >= 0; i--)); do
-        for ((t = 0; t < 30; t++)); do kill -0 "${DESK_PIDS[i]}" 2>/dev/null || break; sleep 0.1; done
-        kill -9 "${DESK_PIDS[i]}" 2>/dev/null || true
-        wait "${DESK_PIDS[i]}" 2>/dev/null || true
-    done
+    STOP_TENTHS=30 stop_processes "${DESK_PIDS[@]}"
     DESK_PIDS=()
     DESK_XVFB_PID= DESK_WM_PID= DESK_PANEL_PID=
     desk_restore_env

@@ -5,10 +5,7 @@ set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/desktop-lib.sh"
 
 TEST_NAME=$(basename "$0" .sh)${MASCOT_NO_X_CACHE:+.nocache}
-# Folders whose stderr.txt is checked and which are removed at the end. mascot_dir runs inside
-# $( ), in a subshell, so it writes its folders into a file; a test may add folders here too.
-MASCOT_DIRS=()
-MASCOT_DIRS_LOG=$(mktemp)
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/checks.sh"
 mkdir -p "$SHOTS"
 # Every step of the test goes to $SHOTS/trace/NAME.log (or to stderr with DESK_TRACE=1), so that
 # a test stopped by its time limit shows where it stood.
@@ -22,88 +19,15 @@ else
     PS4='+ ${EPOCHREALTIME} '
     set -x
 fi
-# Failures are counted in a file: a check inside $( ) runs in a subshell.
-FAIL_LOG=$(mktemp)
-
-fail() {
-    echo "FAIL: $*" >&2
-    echo "$*" >>"$FAIL_LOG"
-}
-
-check() {
-    local what=$1
-    shift
-    if ! "$@"; then fail "$what"; fi
-}
-
-check_eq() {
-    [[ $2 == "$3" ]] || fail "$1: expected '$2', saw '$3'"
-}
-
-# |a - b| <= tolerance
-check_near() {
-    local d=$(($2 - $3))
-    ((d < 0)) && d=$((-d))
-    ((d <= $4)) || fail "$1: expected $2 (±$4), saw $3"
-}
-
 finish() {
-    local dir
-    mapfile -t -O "${#MASCOT_DIRS[@]}" MASCOT_DIRS <"$MASCOT_DIRS_LOG"
-    rm -f "$MASCOT_DIRS_LOG"
-    # The program speaks only through its own windows: nothing on stderr, ever. Read before the
-    # desktop is taken down, which a program still running sees its X server vanish in.
-    for dir in "${MASCOT_DIRS[@]}"; do
-        if [[ -s $dir/stderr.txt ]]; then
-            fail "stderr of $dir is not empty:"
-            cat "$dir/stderr.txt" >&2
-        fi
-    done
-    desk_stop
-    for dir in "${MASCOT_DIRS[@]}"; do rm -rf "$dir"; done
-    local failures
-    failures=$(wc -l <"$FAIL_LOG")
-    rm -f "$FAIL_LOG"
-    if ((failures > 0)); then
-        echo "$TEST_NAME: $failures failure(s)" >&2
-        exit 1
-    fi
-    echo "$TEST_NAME: passed"
-    exit 0
+    finish_checks desk_stop
 }
 trap finish EXIT
-
-# A folder for a mascot with a copy of PROGRAM and, when given, a settings file; prints it.
-mascot_dir() {
-    local dir
-    dir=$(mktemp -d)
-    cp "$BIN/$1" "$dir/"
-    if [[ -n ${2:-} ]]; then printf '%b' "$2" >"$dir/savedata.dat"; fi
-    echo "$dir" >>"$MASCOT_DIRS_LOG"
-    echo "$dir"
-}
 
 # Starts DIR/PROGRAM; MASCOT_PID is its pid.
 start_mascot() {
     desk_spawn "$1/$2" 2>>"$1/stderr.txt"
     MASCOT_PID=$DESK_LAST_PID
-}
-
-# Waits for a process started here to end ($2 tenths of a second at most, 30 s unless given);
-# EXIT_STATUS is its status, or "running". A sanitized program on a loaded machine can take
-# seconds to save and exit.
-wait_exit() {
-    local pid=$1
-    for ((t = 0; t < ${2:-300}; t++)); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    if kill -0 "$pid" 2>/dev/null; then
-        EXIT_STATUS=running
-        return
-    fi
-    wait "$pid"
-    EXIT_STATUS=$?
 }
 
 # Fails with $2 unless the command after it succeeds within $1 tenths of a second.
@@ -244,6 +168,3 @@ wait_dialog() {
     return 1
 }
 
-setting() {
-    sed -n "/^\[$2\]/,/^\[/s/^$3=//p" "$1/savedata.dat" | tr -d '\r' | head -n1
-}

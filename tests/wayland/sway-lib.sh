@@ -3,6 +3,8 @@
 # would (swaymsg, grim). Source it; every process it starts is remembered by pid and stopped by
 # sway_stop (only those).
 
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/processes.sh"
+
 SWAY_PIDS=()
 SWAY_SIZE=${SWAY_SIZE:-1280x800}
 # The unprivileged user sway runs as when the tests run as root; made once, kept afterwards.
@@ -105,15 +107,7 @@ sway_spawn() {
 
 # Stops everything sway_start and sway_spawn started, newest first, by pid.
 sway_stop() {
-    local i t
-    for ((i = ${#SWAY_PIDS[@]} - 1; i >= 0; i--)); do
-        kill "${SWAY_PIDS[i]}" 2>/dev/null || true
-    done
-    for ((i = ${#SWAY_PIDS[@]} - 1; i >= 0; i--)); do
-        for ((t = 0; t < 50; t++)); do kill -0 "${SWAY_PIDS[i]}" 2>/dev/null || break; sleep 0.1; done
-        kill -9 "${SWAY_PIDS[i]}" 2>/dev/null || true
-        wait "${SWAY_PIDS[i]}" 2>/dev/null || true
-    done
+    stop_processes "${SWAY_PIDS[@]}"
     SWAY_PIDS=()
     [[ -n ${SWAY_POINTER:-} ]] && exec {SWAY_POINTER}>&-
     SWAY_POINTER=

@@ -11,93 +11,23 @@ if missing=$(sway_missing) && [[ -n $missing ]]; then
     echo "$TEST_NAME: skipped: $missing"
     exit 77
 fi
-# The folders mascot_dir made, one a line: it runs in command substitutions, whose changes to
-# the shell's variables are lost.
-MASCOT_DIRS_LOG=$(mktemp)
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/checks.sh"
 mkdir -p "$SHOTS"
-FAIL_LOG=$(mktemp)
 WORK=$(mktemp -d)
 
-fail() {
-    echo "FAIL: $*" >&2
-    echo "$*" >>"$FAIL_LOG"
-}
-
-check() {
-    local what=$1
-    shift
-    if ! "$@"; then fail "$what"; fi
-}
-
-check_eq() {
-    [[ $2 == "$3" ]] || fail "$1: expected '$2', saw '$3'"
-}
-
-check_near() {
-    local d=$(($2 - $3))
-    ((d < 0)) && d=$((-d))
-    ((d <= $4)) || fail "$1: expected $2 (±$4), saw $3"
-}
-
-finish() {
-    local dir
-    local -a MASCOT_DIRS
-    mapfile -t MASCOT_DIRS <"$MASCOT_DIRS_LOG"
-    rm -f "$MASCOT_DIRS_LOG"
-    # The program speaks only through its own windows: nothing on stderr, ever.
-    for dir in "${MASCOT_DIRS[@]}"; do
-        if [[ -s $dir/stderr.txt ]]; then
-            fail "stderr of $dir is not empty:"
-            cat "$dir/stderr.txt" >&2
-        fi
-    done
+stop_all() {
     sway_stop
-    for dir in "${MASCOT_DIRS[@]}"; do rm -rf "$dir"; done
     rm -rf "$WORK"
-    local failures
-    failures=$(wc -l <"$FAIL_LOG")
-    rm -f "$FAIL_LOG"
-    if ((failures > 0)); then
-        echo "$TEST_NAME: $failures failure(s)" >&2
-        exit 1
-    fi
-    echo "$TEST_NAME: passed"
-    exit 0
+}
+finish() {
+    finish_checks stop_all
 }
 trap finish EXIT
-
-# A folder for a mascot with a copy of PROGRAM ($1) and, when given, a settings file; prints it.
-mascot_dir() {
-    local dir
-    dir=$(mktemp -d)
-    cp "$BIN/$1" "$dir/"
-    if [[ -n ${2:-} ]]; then printf '%b' "$2" >"$dir/savedata.dat"; fi
-    echo "$dir" >>"$MASCOT_DIRS_LOG"
-    echo "$dir"
-}
 
 # Starts DIR/PROGRAM on the Wayland backend; MASCOT_PID is its pid.
 start_mascot() {
     sway_spawn "$1/$2" 2>>"$1/stderr.txt"
     MASCOT_PID=$SWAY_LAST_PID
-}
-
-wait_exit() {
-    local pid=$1
-    for ((t = 0; t < ${2:-100}; t++)); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    if kill -0 "$pid" 2>/dev/null; then
-        EXIT_STATUS=running
-        return
-    fi
-    wait "$pid"
-    EXIT_STATUS=$?
-}
-
-setting() {
-    sed -n "/^\[$2\]/,/^\[/s/^$3=//p" "$1/savedata.dat" | tr -d '\r' | head -n1
 }
 
 # The position kqtool run (the same core on the simulated desktop) gives for a foreground
