@@ -44,14 +44,29 @@ wait_check 200 "nothing active" sh -c '[ "$(xprop -root _NET_ACTIVE_WINDOW | awk
 check_hidden "nothing active" "$m"
 
 # The companion window is left alone: the mascot stays where it was. A place it stays at cannot
-# be awaited: the tracking passes of a second are given their time (ten at an idle pace).
+# be awaited: the tracking passes of a second are given their time (ten at an idle pace). On a
+# loaded machine openbox may pass through "no active window" between the editor and the new
+# window (it gives the focus up before the new one takes it); a pass that sees that hides the
+# mascot, as for any moment with nothing active, and the companion then leaves it hidden. The
+# root's active window is watched meanwhile, so that this is told apart from a mascot that
+# hides for the companion itself.
 activate "$editor"
 expect_on "back on the editor" "$editor"
 before=$(mascot_now "$m")
+active_log=$(mktemp)
+desk_spawn stdbuf -oL xprop -spy -root _NET_ACTIVE_WINDOW >"$active_log" 2>/dev/null
+spy_pid=$DESK_LAST_PID
 fegli=$(start_target Fegli --class FEGLI --geometry 300x200+700+350)
 activate "$fegli"
 sleep 1
-check_eq "the companion is ignored" "$before" "$(mascot_now "$m")"
+now=$(mascot_now "$m")
+kill "$spy_pid"
+if [[ $now == hidden ]] && grep -q '# 0x0$' "$active_log"; then
+    echo "the window manager had no active window on the way to the companion: hidden is right" >&2
+else
+    check_eq "the companion is ignored" "$before" "$now"
+fi
+rm -f "$active_log"
 
 # "Fixed" 1: on the taskbar, whatever is active.
 kill "$MASCOT_PID"
