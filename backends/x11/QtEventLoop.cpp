@@ -1,4 +1,4 @@
-#include "backends/linux/QtEventLoop.h"
+#include "backends/x11/QtEventLoop.h"
 
 #include <xcb/xcb.h>
 
@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "ports/Messages.h"
-#include "backends/linux/QtMascotWindow.h"
+#include "backends/x11/QtMascotWindow.h"
 #include "backends/linux/xcb/XcbClient.h"
 
 namespace mascot {

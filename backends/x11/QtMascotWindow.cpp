@@ -1,4 +1,4 @@
-#include "backends/linux/QtMascotWindow.h"
+#include "backends/x11/QtMascotWindow.h"
 
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
@@ -16,7 +16,7 @@
 
 #include "ports/Desktop.h"
 #include "ports/WindowHandler.h"
-#include "backends/linux/QtEventLoop.h"
+#include "backends/x11/QtEventLoop.h"
 #include "backends/linux/QtPopupMenu.h"
 #include "backends/linux/QtText.h"
 #include "backends/linux/xcb/XcbClient.h"

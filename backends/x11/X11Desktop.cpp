@@ -1,4 +1,4 @@
-#include "backends/linux/X11Desktop.h"
+#include "backends/x11/X11Desktop.h"
 
 #include <QAbstractEventDispatcher>
 #include <QGuiApplication>
@@ -6,8 +6,8 @@
 #include <QWindow>
 #include <algorithm>
 
-#include "backends/linux/QtEventLoop.h"
-#include "backends/linux/QtMascotWindow.h"
+#include "backends/x11/QtEventLoop.h"
+#include "backends/x11/QtMascotWindow.h"
 #include "backends/linux/xcb/XcbClient.h"
 #include "backends/posix/Sjis.h"
 

@@ -1,4 +1,4 @@
-#include "backends/linux/X11Display.h"
+#include "backends/x11/X11Display.h"
 
 #include <xcb/xcb.h>
 

@@ -1,1 +1,1 @@
-#include "backends/linux/X11Desktop.h"
+#include "backends/x11/X11Desktop.h"
