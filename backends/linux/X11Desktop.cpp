@@ -69,7 +69,7 @@ std::unique_ptr<Window> X11Desktop::CreateMascotWindow(const WindowParams& param
     return std::make_unique<QtMascotWindow>(params, handler, m_xcb, m_loop);
 }
 
-bool X11Desktop::IsOwnNonMascot(xcb_window_t window) const {
+bool X11Desktop::IsOwnWindow(xcb_window_t window) const {
     for (QWindow* own : QGuiApplication::allWindows()) {
         if (own->handle() && static_cast<xcb_window_t>(own->winId()) == window)
             return true;
@@ -95,7 +95,7 @@ WindowId X11Desktop::ForegroundWindow() {
             return WindowId();
         active = m_xcb.ClientOf(*top);
     }
-    if (IsOwnNonMascot(active)) {
+    if (IsOwnWindow(active)) {
         // A menu, dialog or message box of ours, or the mascot itself: the mascot stays put.
         QtMascotWindow* main = m_loop.MainWindow();
         return main ? main->Id() : WindowId();
@@ -114,6 +114,10 @@ WindowId X11Desktop::Taskbar() {
     WindowId best;
     int64_t bestArea = 0;
     for (uint32_t client : *clients) {
+        // The program's own windows (the mascot among them) are never the taskbar. Their
+        // properties are never cached, so reading their type would cost every pass a round trip.
+        if (IsOwnWindow(client))
+            continue;
         const auto types = m_xcb.GetWords(client, typeAtom, XCB_ATOM_ATOM, 16);
         if (!types || std::find(types->begin(), types->end(), dock) == types->end())
             continue;
