@@ -15,9 +15,7 @@
 #include <xcb/xcb.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLoggingCategory>
-#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +28,7 @@
 #include "backends/linux/QtEventLoop.h"
 #include "backends/linux/X11Desktop.h"
 #include "backends/linux/xcb/XcbClient.h"
+#include "linux/LinuxTestSupport.h"
 #include "ports/Desktop.h"
 #include "ports/Window.h"
 #include "ports/WindowHandler.h"
@@ -72,22 +71,14 @@ public:
     void HandBack(int32_t, int32_t) override {}
 };
 
-// Turns the event loop for `ms` milliseconds, or until `done` holds.
-template <typename Done>
-bool Turn(int ms, Done done) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(2);
-    }
-    return true;
-}
+using mascot::test::WaitUntil;
 
+// How long anything the test waits for may take: generous, for a loaded machine.
+constexpr int kWaitMs = 20000;
+
+// Turns the event loop for `ms` milliseconds.
 void Turn(int ms) {
-    Turn(ms, [] { return false; });
+    WaitUntil([] { return false; }, ms);
 }
 
 struct Figures {
@@ -177,15 +168,17 @@ int main(int argc, char** argv) {
     mascot::MascotTracker tracker(*window, desktop, settings);
     tracker.SetFrameWidth(64);
     tracker.SetHeight(40, false);
-    if (!Turn(20000,
-              [&] { return desktop.ForegroundWindow() && desktop.ForegroundWindow() != window->Id(); })) {
+    const auto otherForeground = [&] {
+        return desktop.ForegroundWindow() && desktop.ForegroundWindow() != window->Id();
+    };
+    if (!WaitUntil(otherForeground, kWaitMs)) {
         std::fprintf(stderr, "x11-costs: no foreground window\n");
         return 2;
     }
 
     // The first pass shows the mascot; the window manager settles before anything is counted.
     tracker.Track();
-    if (!Turn(20000, [&] { return window->IsVisible(); }))
+    if (!WaitUntil([&] { return window->IsVisible(); }, kWaitMs))
         Fail("the first pass did not show the mascot");
     Turn(500);
     const Point place = tracker.LastPlacement();
@@ -223,7 +216,7 @@ int main(int argc, char** argv) {
                                         32, 1, &value),
                     "set a test property");
     xcb_flush(conn);
-    if (!Turn(20000, [&] { return !reported.empty(); }))
+    if (!WaitUntil([&] { return !reported.empty(); }, kWaitMs))
         Fail("the refused request about our own window was not reported");
     Turn(500);
     if (reported.size() != 1 || reported[0].find("set a test property: BadAtom") == std::string::npos)
