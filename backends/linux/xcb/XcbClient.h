@@ -11,18 +11,24 @@
 //    hand): the caller gets the reply or the error, with its code and request. A missing reply
 //    (a broken connection) is an error too. Errors about other windows are expected and say
 //    nothing; the caller reads "absent".
-//  - A request without a reply is handled in one of three ways, chosen per kind of request:
+//  - A request without a reply is handled in one of these ways, chosen per kind of request:
 //    (a) Check: sent checked and waited for, where the caller acts on the outcome at once
 //        (mascotctl, which says which mascot did not get a message). The first check after a
 //        batch costs one round trip; the others of the batch are answered by then.
-//    (b) IgnoreError: sent checked and never waited for; xcb drops the error when it comes.
-//        For requests about other clients' windows (watching them, a close, an activation
-//        request through the root), whose only error is that the window vanished meanwhile.
-//    (c) ReportError: sent unchecked, about the program's own windows and resources, where an
+//    (b) never waited for, its error collected later in one of two ways:
+//        IgnoreError: sent checked; xcb drops the error when it comes. For requests about other
+//        clients' windows (watching them, a close, an activation request through the root),
+//        whose only error is that the window vanished meanwhile: expected, and silent. Also
+//        for messages to the window manager through the root (which does not vanish; what the
+//        window manager makes of them shows in what it sets, never as an error) and for the
+//        frame hints of a dialog, made where no client is at hand (XcbIgnoreError).
+//        ReportError: sent unchecked, about the program's own windows and resources, where an
 //        error means that the window is not what was asked for (a fault of ours). The error
-//        arrives as an event; the event filter hands it to TakeError, which recognises it by
-//        its sequence number and says so once in one line of our own on stderr, never through
-//        the toolkit's warning. Only on a connection whose events reach TakeError (Qt's).
+//        arrives as an event; the event filter hands it to TakeError, which recognises it by its
+//        sequence number and says so once, in one line of our own on stderr, never through the
+//        toolkit's log. Only on a connection whose events reach TakeError (Qt's).
+//    (c) sent unchecked with nobody to take its error: never. On Qt's connection the error would
+//        reach the toolkit's log, on mascotctl's it would be lost.
 //  Nothing is ever waited for to learn that a request about our own window went through.
 #pragma once
 
@@ -100,7 +106,7 @@ XcbReply<T> XcbAsk(xcb_connection_t* conn, T* (*replyFn)(xcb_connection_t*, Cook
     return XcbReply<T>(reply, what);
 }
 
-// (b) below, where no client is at hand: a request sent with its _checked variant, never waited
+// IgnoreError (below) where no client is at hand: a request sent with its _checked variant, never waited
 // for, whose error xcb drops when it arrives.
 inline void XcbIgnoreError(xcb_connection_t* conn, xcb_void_cookie_t checked) {
     if (checked.sequence != 0)
@@ -139,7 +145,7 @@ public:
     // (b) A request sent with its _checked variant whose error does not matter: never waited
     // for, its error dropped by xcb when it arrives.
     void IgnoreError(xcb_void_cookie_t checked);
-    // (c) A request about the program's own window, sent unchecked: its error comes as an event
+    // (b) A request about the program's own window, sent unchecked: its error comes as an event
     // and is reported by TakeError as a failure to carry out `what` (a text that lives forever,
     // such as a literal).
     void ReportError(xcb_void_cookie_t unchecked, const char* what);
