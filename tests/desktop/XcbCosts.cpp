@@ -11,7 +11,8 @@
 // window that the server refuses. The first kind must say nothing anywhere; the second must
 // reach our own report once and Qt's warnings never.
 //
-// Exit status 0 when every check held, 1 otherwise (each failure on stderr), 2 when it cannot run.
+// Exit status 0 when every check held, 1 otherwise (each failure on stderr), 2 without an X
+// display.
 #include <xcb/xcb.h>
 
 #include <QApplication>
@@ -138,6 +139,87 @@ void CheckVanishedWindow(mascot::X11Desktop& desktop, xcb_window_t gone) {
     desktop.BringToTop(id);
 }
 
+// The round trips of showing the hidden mascot where the first pass put it.
+Figures MeasureShows(mascot::XcbClient& xcb, mascot::Window& window, Point place) {
+    Figures shows;
+    for (int i = 0; i < 10; ++i) {
+        window.Hide();
+        Turn(300);
+        const uint64_t before = xcb.RoundTrips();
+        window.PlaceTopMost(place, true);
+        shows.Add(xcb.RoundTrips() - before);
+        Turn(300);
+    }
+    return shows;
+}
+
+// The round trips of tracking passes that find the desktop as the last one left it.
+Figures MeasurePasses(mascot::XcbClient& xcb, mascot::MascotTracker& tracker) {
+    // The shows changed the stacking and the map states: one pass reads them afresh.
+    tracker.Track();
+    Figures passes;
+    for (int i = 0; i < 30; ++i) {
+        Turn(100);
+        const uint64_t before = xcb.RoundTrips();
+        tracker.Track();
+        passes.Add(xcb.RoundTrips() - before);
+    }
+    return passes;
+}
+
+// A request about our own window that the server refuses (a property of type none): reported
+// once by the client, never by Qt.
+void CheckOwnError(mascot::XcbClient& xcb, xcb_window_t own, const std::vector<std::string>& reported) {
+    const uint32_t value = 1;
+    xcb_connection_t* conn = xcb.Connection();
+    xcb.ReportError(xcb_change_property(conn, XCB_PROP_MODE_REPLACE, own, XCB_ATOM_NONE, XCB_ATOM_CARDINAL,
+                                        32, 1, &value),
+                    "set a test property");
+    xcb_flush(conn);
+    if (!WaitUntil([&] { return !reported.empty(); }, kWaitMs))
+        Fail("the refused request about our own window was not reported");
+    Turn(500);
+    if (reported.size() != 1 || reported[0].find("set a test property: BadAtom") == std::string::npos)
+        Fail("expected one report of the refused request, saw " + std::to_string(reported.size()));
+    for (const std::string& line : reported)
+        std::printf("reported: %s\n", line.c_str());
+}
+
+// Runs the parts on Qt's connection; `reported` collects the client's own error lines.
+void Run(mascot::XcbClient& xcb, const std::vector<std::string>& reported) {
+    mascot::QtEventLoop loop(xcb);
+    mascot::X11Desktop desktop(xcb, loop);
+    PaintingHandler handler;
+    FixedSettings settings;
+    const mascot::WindowParams params{mascot::kMascotWindowTitle, mascot::kMascotWindowClass,
+                                      mascot::Rect{0, 0, 64, 48}, true};
+    auto window = desktop.CreateMascotWindow(params, handler);
+    handler.window = window.get();
+    mascot::MascotTracker tracker(*window, desktop, settings);
+    tracker.SetFrameWidth(64);
+    tracker.SetHeight(40, false);
+    if (!WaitUntil([&] { return desktop.ForegroundWindow() && desktop.ForegroundWindow() != window->Id(); },
+                   kWaitMs))
+        return Fail("no foreground window");
+    // The first pass shows the mascot; the window manager settles before anything is counted.
+    tracker.Track();
+    if (!WaitUntil([&] { return window->IsVisible(); }, kWaitMs))
+        return Fail("the first pass did not show the mascot");
+    Turn(500);
+    const Figures shows = MeasureShows(xcb, *window, tracker.LastPlacement());
+    const Figures passes = MeasurePasses(xcb, tracker);
+    shows.Print("show");
+    passes.Print("pass");
+    // Nothing of the show waits for the server but its stacking check.
+    if (shows.max > 1)
+        Fail("a show waited for the server " + std::to_string(shows.max) + " times");
+    if (qEnvironmentVariableIntValue("MASCOT_NO_X_CACHE") == 0 && passes.max != 0)
+        Fail("a pass that changed nothing waited for the server " + std::to_string(passes.max) + " times");
+    CheckVanishedWindow(desktop, VanishedWindow(desktop));
+    CheckOwnError(xcb, static_cast<xcb_window_t>(window->Id().Value()), reported);
+    window->Destroy();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -153,80 +235,13 @@ int main(int argc, char** argv) {
     auto* x11 = app.nativeInterface<QNativeInterface::QX11Application>();
     if (!x11 || !x11->connection())
         return 2;
-    xcb_connection_t* conn = x11->connection();
-    mascot::XcbClient xcb(conn, RootOf(conn));
+    mascot::XcbClient xcb(x11->connection(), RootOf(x11->connection()));
     std::vector<std::string> reported;
     xcb.SetErrorReporter([&](const std::string& line) { reported.push_back(line); });
-    mascot::QtEventLoop loop(xcb);
-    mascot::X11Desktop desktop(xcb, loop);
-    PaintingHandler handler;
-    FixedSettings settings;
-    const mascot::WindowParams params{mascot::kMascotWindowTitle, mascot::kMascotWindowClass,
-                                      mascot::Rect{0, 0, 64, 48}, true};
-    auto window = desktop.CreateMascotWindow(params, handler);
-    handler.window = window.get();
-    mascot::MascotTracker tracker(*window, desktop, settings);
-    tracker.SetFrameWidth(64);
-    tracker.SetHeight(40, false);
-    const auto otherForeground = [&] {
-        return desktop.ForegroundWindow() && desktop.ForegroundWindow() != window->Id();
-    };
-    if (!WaitUntil(otherForeground, kWaitMs)) {
-        std::fprintf(stderr, "x11-costs: no foreground window\n");
-        return 2;
-    }
-
-    // The first pass shows the mascot; the window manager settles before anything is counted.
-    tracker.Track();
-    if (!WaitUntil([&] { return window->IsVisible(); }, kWaitMs))
-        Fail("the first pass did not show the mascot");
-    Turn(500);
-    const Point place = tracker.LastPlacement();
-    Figures shows;
-    for (int i = 0; i < 10; ++i) {
-        window->Hide();
-        Turn(300);
-        const uint64_t before = xcb.RoundTrips();
-        window->PlaceTopMost(place, true);
-        shows.Add(xcb.RoundTrips() - before);
-        Turn(300);
-    }
-    // The shows changed the stacking and the map states: one pass reads them afresh.
-    tracker.Track();
-    Figures passes;
-    for (int i = 0; i < 30; ++i) {
-        Turn(100);
-        const uint64_t before = xcb.RoundTrips();
-        tracker.Track();
-        passes.Add(xcb.RoundTrips() - before);
-    }
-    shows.Print("show");
-    passes.Print("pass");
-    // Nothing of the show waits for the server: its requests are about our own window.
-    if (shows.max > 1)
-        Fail("a show waited for the server " + std::to_string(shows.max) + " times");
-    if (qEnvironmentVariableIntValue("MASCOT_NO_X_CACHE") == 0 && passes.max != 0)
-        Fail("a pass that changed nothing waited for the server " + std::to_string(passes.max) + " times");
-
-    CheckVanishedWindow(desktop, VanishedWindow(desktop));
-    // A request about our own window that the server refuses (a property of type none).
-    const uint32_t value = 1;
-    const auto own = static_cast<xcb_window_t>(window->Id().Value());
-    xcb.ReportError(xcb_change_property(conn, XCB_PROP_MODE_REPLACE, own, XCB_ATOM_NONE, XCB_ATOM_CARDINAL,
-                                        32, 1, &value),
-                    "set a test property");
-    xcb_flush(conn);
-    if (!WaitUntil([&] { return !reported.empty(); }, kWaitMs))
-        Fail("the refused request about our own window was not reported");
-    Turn(500);
-    if (reported.size() != 1 || reported[0].find("set a test property: BadAtom") == std::string::npos)
-        Fail("expected one report of the refused request, saw " + std::to_string(reported.size()));
-    for (const std::string& line : reported)
-        std::printf("reported: %s\n", line.c_str());
+    Run(xcb, reported);
     for (const std::string& text : g_qtMessages) {
         if (text.find("XCB error") != std::string::npos)
             Fail("Qt printed: " + text);
     }
-    window->Destroy();
     return g_failures ? 1 : 0;
 }
