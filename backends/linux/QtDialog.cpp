@@ -42,6 +42,7 @@
 
 #include "backends/linux/QtText.h"
 #include "backends/linux/QtTrackbar.h"
+#include "backends/linux/xcb/XcbClient.h"
 #include "backends/posix/Sjis.h"
 
 namespace mascot {
@@ -145,13 +146,15 @@ void WriteFixedFrameHints(QWidget& window, bool closable) {
                                            kMove | (closable ? kClose : 0),
                                            kBorder | kTitle | (closable ? kMenu : 0), 0, 0};
     constexpr char kName[] = "_MOTIF_WM_HINTS";
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-        conn, xcb_intern_atom(conn, 0, static_cast<uint16_t>(std::strlen(kName)), kName), nullptr);
+    const auto atom = XcbAsk(conn, xcb_intern_atom_reply,
+                             xcb_intern_atom(conn, 0, static_cast<uint16_t>(std::strlen(kName)), kName));
     if (!atom)
         return;
-    xcb_change_property(conn, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()), atom->atom,
-                        atom->atom, 32, static_cast<uint32_t>(hints.size()), hints.data());
-    std::free(atom);
+    // The hints only trim the frame's buttons of our own dialog: nothing waits for them, and an
+    // error could not change what the dialog does.
+    XcbIgnoreError(conn, xcb_change_property_checked(
+                             conn, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()),
+                             atom->atom, atom->atom, 32, static_cast<uint32_t>(hints.size()), hints.data()));
 }
 
 }  // namespace

@@ -86,6 +86,10 @@ bool QtEventLoop::nativeEventFilter(const QByteArray& eventType, void* message, 
     if (eventType != "xcb_generic_event_t")
         return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    // An error of a request of ours about our own window is reported by the xcb client, in its
+    // own words; the toolkit keeps only its own errors.
+    if (event->response_type == 0)
+        return m_xcb.TakeError(*reinterpret_cast<const xcb_generic_error_t*>(event));
     m_xcb.Observe(event);
     if ((event->response_type & 0x7F) == XCB_EXPOSE) {
         const auto* expose = reinterpret_cast<const xcb_expose_event_t*>(event);

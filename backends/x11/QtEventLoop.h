@@ -6,6 +6,8 @@
 //      except WM_PROTOCOLS is dropped quietly, and so is one about another window of the
 //      program that Qt does not take (see IsStrayMessage)
 //  [X] WM_DELETE_WINDOW reaches the core's close handling (QtMascotWindow::closeEvent)
+//  [X] X errors of the program's own unchecked requests go to the xcb client's report
+//      (XcbClient.h), never to Qt's warning; Qt's own errors stay Qt's
 //  [X] Every event also reaches the xcb client's cache of other windows (unless
 //      MASCOT_NO_X_CACHE=1), so a tracking pass needs no round trip when nothing changed
 //  [X] SIGTERM, SIGINT and SIGHUP as in every Qt program's loop; the session manager's commit

@@ -72,7 +72,7 @@ QtMascotWindow::QtMascotWindow(const WindowParams& params, WindowHandler& handle
     winId();  // the native window, hidden
     // Where the server takes the back buffer's pixels as they are, frames go straight into the
     // window: Qt paints nothing of its own into it then.
-    m_writer = std::make_unique<XcbImageWriter>(xcb.Connection(), static_cast<xcb_window_t>(winId()));
+    m_writer = std::make_unique<XcbImageWriter>(xcb, static_cast<xcb_window_t>(winId()));
     if (m_writer->Ready())
         setAttribute(Qt::WA_PaintOnScreen);
     else
@@ -96,8 +96,10 @@ void QtMascotWindow::WriteIdentity(const WindowParams& params) {
     const auto window = static_cast<xcb_window_t>(winId());
     // Qt names the class after argv[0], which differs between builds: write the shared one.
     std::string wmClass = std::string(kWmInstance) + '\0' + params.className + '\0';
-    xcb_change_property(conn, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
-                        static_cast<uint32_t>(wmClass.size()), wmClass.data());
+    m_xcb.ReportError(
+        xcb_change_property(conn, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                            static_cast<uint32_t>(wmClass.size()), wmClass.data()),
+        "set the mascot window's class");
     // Qt lists WM_TAKE_FOCUS even for a window that takes no focus, and a window manager then
     // hands it the focus on a click, away from the window the mascot sits on. Keep the rest.
     const xcb_atom_t protocolsAtom = m_xcb.Atom("WM_PROTOCOLS");
@@ -108,8 +110,9 @@ void QtMascotWindow::WriteIdentity(const WindowParams& params) {
     const xcb_atom_t deleteWindow = m_xcb.Atom("WM_DELETE_WINDOW");
     if (std::find(protocols.begin(), protocols.end(), deleteWindow) == protocols.end())
         protocols.push_back(deleteWindow);
-    xcb_change_property(conn, XCB_PROP_MODE_REPLACE, window, protocolsAtom, XCB_ATOM_ATOM, 32,
-                        static_cast<uint32_t>(protocols.size()), protocols.data());
+    m_xcb.ReportError(xcb_change_property(conn, XCB_PROP_MODE_REPLACE, window, protocolsAtom, XCB_ATOM_ATOM,
+                                          32, static_cast<uint32_t>(protocols.size()), protocols.data()),
+                      "set the mascot window's protocols");
 }
 
 void QtMascotWindow::WriteStatesBeforeShow() {
@@ -119,10 +122,12 @@ void QtMascotWindow::WriteStatesBeforeShow() {
     const auto window = static_cast<xcb_window_t>(winId());
     const uint32_t states[] = {m_xcb.Atom("_NET_WM_STATE_SKIP_TASKBAR"),
                                m_xcb.Atom("_NET_WM_STATE_SKIP_PAGER"), m_xcb.Atom("_NET_WM_STATE_ABOVE")};
-    xcb_change_property(conn, XCB_PROP_MODE_REPLACE, window, m_xcb.Atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
-                        3, states);
-    xcb_change_property(conn, XCB_PROP_MODE_REPLACE, window, m_xcb.Atom("_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL,
-                        32, 1, &kAllDesktops);
+    m_xcb.ReportError(xcb_change_property(conn, XCB_PROP_MODE_REPLACE, window, m_xcb.Atom("_NET_WM_STATE"),
+                                          XCB_ATOM_ATOM, 32, 3, states),
+                      "set the mascot window's states");
+    m_xcb.ReportError(xcb_change_property(conn, XCB_PROP_MODE_REPLACE, window, m_xcb.Atom("_NET_WM_DESKTOP"),
+                                          XCB_ATOM_CARDINAL, 32, 1, &kAllDesktops),
+                      "put the mascot window on every desktop");
 }
 
 void QtMascotWindow::RequestStatesAfterShow() {
@@ -130,20 +135,21 @@ void QtMascotWindow::RequestStatesAfterShow() {
     // finished withdrawing the window: it then clears the states written above and manages the
     // window without them, and a taskbar entry appears. Requests for the same states, sent after
     // the map, reach it after it manages the window again and put them back; when the states
-    // held, they change nothing.
+    // held, they change nothing. Nothing waits for them: the root does not vanish, and what the
+    // window manager makes of a request shows in the states it sets, never as an error to us.
     constexpr uint32_t kAdd = 1;
     constexpr uint32_t kFromApplication = 1;
     const auto window = static_cast<xcb_window_t>(winId());
     const xcb_atom_t state = m_xcb.Atom("_NET_WM_STATE");
     constexpr uint32_t kToWindowManager =
         XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    m_xcb.SendClientMessage(m_xcb.Root(), window, state,
-                            {kAdd, m_xcb.Atom("_NET_WM_STATE_SKIP_TASKBAR"),
-                             m_xcb.Atom("_NET_WM_STATE_SKIP_PAGER"), kFromApplication, 0},
-                            kToWindowManager);
-    m_xcb.SendClientMessage(m_xcb.Root(), window, state,
-                            {kAdd, m_xcb.Atom("_NET_WM_STATE_ABOVE"), 0, kFromApplication, 0},
-                            kToWindowManager);
+    m_xcb.IgnoreError(m_xcb.SendClientMessage(m_xcb.Root(), window, state,
+                                              {kAdd, m_xcb.Atom("_NET_WM_STATE_SKIP_TASKBAR"),
+                                               m_xcb.Atom("_NET_WM_STATE_SKIP_PAGER"), kFromApplication, 0},
+                                              kToWindowManager));
+    m_xcb.IgnoreError(m_xcb.SendClientMessage(
+        m_xcb.Root(), window, state, {kAdd, m_xcb.Atom("_NET_WM_STATE_ABOVE"), 0, kFromApplication, 0},
+        kToWindowManager));
 }
 
 // --- Timers ------------------------------------------------------------------------------------
@@ -243,9 +249,10 @@ void QtMascotWindow::SetShape(const Region& shape) {
         return;
     m_shape = rects;
     m_shapeSent = true;
-    xcb_shape_rectangles(m_xcb.Connection(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
-                         XCB_CLIP_ORDERING_UNSORTED, static_cast<xcb_window_t>(winId()), 0, 0,
-                         static_cast<uint32_t>(rects.size()), rects.data());
+    m_xcb.ReportError(xcb_shape_rectangles(m_xcb.Connection(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
+                                           XCB_CLIP_ORDERING_UNSORTED, static_cast<xcb_window_t>(winId()), 0,
+                                           0, static_cast<uint32_t>(rects.size()), rects.data()),
+                      "shape the mascot window");
     // Qt flushes the connection only after it has read events, not after a timer.
     xcb_flush(m_xcb.Connection());
     // The server exposes what the new shape uncovers, and that exposure paints it; a backing

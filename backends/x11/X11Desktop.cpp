@@ -69,7 +69,7 @@ std::unique_ptr<Window> X11Desktop::CreateMascotWindow(const WindowParams& param
     return std::make_unique<QtMascotWindow>(params, handler, m_xcb, m_loop);
 }
 
-bool X11Desktop::IsOwnNonMascot(xcb_window_t window) const {
+bool X11Desktop::IsOwnWindow(xcb_window_t window) const {
     for (QWindow* own : QGuiApplication::allWindows()) {
         if (own->handle() && static_cast<xcb_window_t>(own->winId()) == window)
             return true;
@@ -86,12 +86,8 @@ WindowId X11Desktop::ForegroundWindow() {
         active = (*words)[0];
     } else {
         // No EWMH window manager: the focus, walked up to the top-level window that holds it.
-        xcb_generic_error_t* error = nullptr;
-        xcb_get_input_focus_reply_t* focus =
-            xcb_get_input_focus_reply(m_xcb.Connection(), xcb_get_input_focus(m_xcb.Connection()), &error);
-        free(error);
+        const auto focus = m_xcb.Ask(xcb_get_input_focus_reply, xcb_get_input_focus(m_xcb.Connection()));
         const xcb_window_t focused = focus ? focus->focus : xcb_window_t{XCB_WINDOW_NONE};
-        free(focus);
         if (focused == XCB_WINDOW_NONE || focused == XCB_INPUT_FOCUS_POINTER_ROOT || focused == root)
             return WindowId();
         const auto top = m_xcb.RootChildOf(focused);
@@ -99,7 +95,7 @@ WindowId X11Desktop::ForegroundWindow() {
             return WindowId();
         active = m_xcb.ClientOf(*top);
     }
-    if (IsOwnNonMascot(active)) {
+    if (IsOwnWindow(active)) {
         // A menu, dialog or message box of ours, or the mascot itself: the mascot stays put.
         QtMascotWindow* main = m_loop.MainWindow();
         return main ? main->Id() : WindowId();
@@ -118,6 +114,10 @@ WindowId X11Desktop::Taskbar() {
     WindowId best;
     int64_t bestArea = 0;
     for (uint32_t client : *clients) {
+        // The program's own windows (the mascot among them) are never the taskbar. Their
+        // properties are never cached, so reading their type would cost every pass a round trip.
+        if (IsOwnWindow(client))
+            continue;
         const auto types = m_xcb.GetWords(client, typeAtom, XCB_ATOM_ATOM, 16);
         if (!types || std::find(types->begin(), types->end(), dock) == types->end())
             continue;
@@ -250,14 +250,18 @@ Rect X11Desktop::WorkArea(const Rect& window) {
 
 void X11Desktop::BringToTop(WindowId window) {
     // Source 2: a request on the user's behalf, which window managers honour without question.
-    m_xcb.SendClientMessage(m_xcb.Root(), Xid(window), m_xcb.Atom("_NET_ACTIVE_WINDOW"),
-                            {2, XCB_CURRENT_TIME, 0, 0, 0},
-                            XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
+    // It goes to the root, which does not vanish; a window that did is the window manager's to
+    // ignore. Nothing to wait for.
+    m_xcb.IgnoreError(m_xcb.SendClientMessage(
+        m_xcb.Root(), Xid(window), m_xcb.Atom("_NET_ACTIVE_WINDOW"), {2, XCB_CURRENT_TIME, 0, 0, 0},
+        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY));
 }
 
 void X11Desktop::PostClose(WindowId window) {
-    m_xcb.SendClientMessage(Xid(window), Xid(window), m_xcb.Atom("WM_PROTOCOLS"),
-                            {m_xcb.Atom("WM_DELETE_WINDOW"), XCB_CURRENT_TIME, 0, 0, 0}, 0);
+    // A window that has gone meanwhile needs no closing: its error is dropped, never waited for.
+    m_xcb.IgnoreError(m_xcb.SendClientMessage(Xid(window), Xid(window), m_xcb.Atom("WM_PROTOCOLS"),
+                                              {m_xcb.Atom("WM_DELETE_WINDOW"), XCB_CURRENT_TIME, 0, 0, 0},
+                                              0));
 }
 
 Point X11Desktop::CursorPos() {

@@ -47,9 +47,9 @@ public:
 
 private:
     static xcb_window_t Xid(WindowId window);
-    // Whether `window` is one of this program's own windows other than a mascot (a menu, a
-    // dialog, a message box).
-    bool IsOwnNonMascot(xcb_window_t window) const;
+    // Whether `window` is one of this program's own windows: the mascot, a menu, a dialog, a
+    // message box.
+    bool IsOwnWindow(xcb_window_t window) const;
     std::vector<Rect> Screens() const;
 
     XcbClient& m_xcb;

@@ -111,42 +111,76 @@ std::string ProgramOf(mascot::XcbClient& xcb, xcb_window_t window) {
     return name.empty() ? "-" : name;
 }
 
-void PrintShape(mascot::XcbClient& xcb, xcb_window_t window) {
+// Says on stderr why `window` did not get what was asked of it.
+void ReportFailure(xcb_window_t window, const mascot::XcbError& error) {
+    if (error.NoSuchWindow())
+        std::fprintf(stderr, "mascotctl: the mascot window 0x%08x has gone\n", window);
+    else
+        std::fprintf(stderr, "mascotctl: the X server refused the request about 0x%08x: %s\n", window,
+                     error.Describe().c_str());
+}
+
+bool PrintShape(mascot::XcbClient& xcb, xcb_window_t window) {
     xcb_connection_t* conn = xcb.Connection();
-    xcb_shape_get_rectangles_reply_t* reply = xcb_shape_get_rectangles_reply(
-        conn, xcb_shape_get_rectangles(conn, window, XCB_SHAPE_SK_BOUNDING), nullptr);
-    if (!reply)
-        return;
-    const xcb_rectangle_t* rects = xcb_shape_get_rectangles_rectangles(reply);
-    for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(reply); ++i)
+    const auto reply = xcb.Ask(xcb_shape_get_rectangles_reply,
+                               xcb_shape_get_rectangles(conn, window, XCB_SHAPE_SK_BOUNDING));
+    if (!reply) {
+        ReportFailure(window, reply.Error());
+        return false;
+    }
+    const xcb_rectangle_t* rects = xcb_shape_get_rectangles_rectangles(reply.get());
+    for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(reply.get()); ++i)
         std::printf("%d %d %u %u\n", rects[i].x, rects[i].y, rects[i].width, rects[i].height);
-    std::free(reply);
+    return true;
+}
+
+// The message `command` asks for, sent checked to `window`.
+xcb_void_cookie_t SendMessage(mascot::XcbClient& xcb, xcb_window_t window, const std::string& command,
+                              uint32_t argument) {
+    if (command == "track")
+        return xcb.SendClientMessage(window, window, xcb.Atom(mascot::kMascotTrackAtom), {0, 0, 0, 0, 0}, 0);
+    if (command == "command")
+        return xcb.SendClientMessage(window, window, xcb.Atom(mascot::kMascotCommandAtom),
+                                     {argument, 0, 0, 0, 0}, 0);
+    return xcb.SendClientMessage(window, window, xcb.Atom("WM_PROTOCOLS"),
+                                 {xcb.Atom("WM_DELETE_WINDOW"), XCB_CURRENT_TIME, 0, 0, 0}, 0);
+}
+
+void List(mascot::XcbClient& xcb, const std::vector<xcb_window_t>& mascots) {
+    for (xcb_window_t window : mascots) {
+        const auto rect = xcb.ClientRect(window);
+        const bool shown = xcb.MapState(window).value_or(XCB_MAP_STATE_UNMAPPED) == XCB_MAP_STATE_VIEWABLE;
+        std::printf("0x%08x %s %d %d %d %d %s\n", window, shown ? "shown" : "hidden", rect ? rect->left : 0,
+                    rect ? rect->top : 0, rect ? rect->right - rect->left : 0,
+                    rect ? rect->bottom - rect->top : 0, ProgramOf(xcb, window).c_str());
+    }
+}
+
+// Sends the message to every mascot; status 1 when none got it (each one that had gone
+// meanwhile is named on stderr). Every message is sent before the first check waits, so the
+// whole batch costs one round trip.
+int Send(mascot::XcbClient& xcb, const std::vector<xcb_window_t>& mascots, const std::string& command,
+         uint32_t argument) {
+    std::vector<xcb_void_cookie_t> sent;
+    for (xcb_window_t window : mascots)
+        sent.push_back(SendMessage(xcb, window, command, argument));
+    size_t reached = 0;
+    for (size_t i = 0; i < sent.size(); ++i) {
+        if (const auto error = xcb.Check(sent[i]))
+            ReportFailure(mascots[i], *error);
+        else
+            ++reached;
+    }
+    return reached > 0 ? 0 : 1;
 }
 
 int Run(mascot::XcbClient& xcb, const std::vector<xcb_window_t>& mascots, const std::string& command,
         uint32_t argument) {
-    for (xcb_window_t window : mascots) {
-        if (command == "list") {
-            const auto rect = xcb.ClientRect(window);
-            const bool shown =
-                xcb.MapState(window).value_or(XCB_MAP_STATE_UNMAPPED) == XCB_MAP_STATE_VIEWABLE;
-            std::printf("0x%08x %s %d %d %d %d %s\n", window, shown ? "shown" : "hidden", rect ? rect->left : 0,
-                        rect ? rect->top : 0, rect ? rect->right - rect->left : 0,
-                        rect ? rect->bottom - rect->top : 0, ProgramOf(xcb, window).c_str());
-        } else if (command == "track") {
-            xcb.SendClientMessage(window, window, xcb.Atom(mascot::kMascotTrackAtom), {0, 0, 0, 0, 0}, 0);
-        } else if (command == "command") {
-            xcb.SendClientMessage(window, window, xcb.Atom(mascot::kMascotCommandAtom),
-                                  {argument, 0, 0, 0, 0}, 0);
-        } else if (command == "close") {
-            xcb.SendClientMessage(window, window, xcb.Atom("WM_PROTOCOLS"),
-                                  {xcb.Atom("WM_DELETE_WINDOW"), XCB_CURRENT_TIME, 0, 0, 0}, 0);
-        } else if (command == "shape") {
-            PrintShape(xcb, window);
-            break;
-        }
-    }
-    xcb_flush(xcb.Connection());
+    if (command == "shape")
+        return PrintShape(xcb, mascots.front()) ? 0 : 1;
+    if (command != "list")
+        return Send(xcb, mascots, command, argument);
+    List(xcb, mascots);
     return 0;
 }
 

@@ -1,7 +1,5 @@
 #include "backends/linux/xcb/XcbCache.h"
 
-#include <cstdlib>
-
 namespace mascot {
 namespace {
 
@@ -14,19 +12,15 @@ constexpr uint32_t kWindowMask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK
 
 }  // namespace
 
-XcbCache::XcbCache(xcb_connection_t* conn, xcb_window_t root) : m_conn(conn), m_root(root) {
+XcbCache::XcbCache(XcbClient& xcb) : m_xcb(xcb), m_root(xcb.Root()) {
+    xcb_connection_t* conn = xcb.Connection();
     const xcb_setup_t* setup = xcb_get_setup(conn);
     m_idBase = setup->resource_id_base;
     m_idMask = setup->resource_id_mask;
     // The toolkit has its own mask on the root; add ours to it rather than replace it.
-    xcb_generic_error_t* error = nullptr;
-    xcb_get_window_attributes_reply_t* attributes =
-        xcb_get_window_attributes_reply(conn, xcb_get_window_attributes(conn, root), &error);
-    std::free(error);
-    const uint32_t mask = (attributes ? attributes->your_event_mask : 0) | kRootMask;
-    std::free(attributes);
-    SelectOn(root, mask);
-    m_watched.insert(root);
+    const auto attributes = xcb.Ask(xcb_get_window_attributes_reply, xcb_get_window_attributes(conn, m_root));
+    SelectOn(m_root, (attributes ? attributes->your_event_mask : 0) | kRootMask);
+    m_watched.insert(m_root);
 }
 
 bool XcbCache::Cacheable(xcb_window_t window) const {
@@ -34,11 +28,10 @@ bool XcbCache::Cacheable(xcb_window_t window) const {
 }
 
 void XcbCache::SelectOn(xcb_window_t window, uint32_t mask) {
-    // Checked, with the error discarded: a window that vanished meanwhile must not put an error
-    // into the toolkit's event queue, and nothing waits for the answer.
-    const xcb_void_cookie_t cookie =
-        xcb_change_window_attributes_checked(m_conn, window, XCB_CW_EVENT_MASK, &mask);
-    xcb_discard_reply(m_conn, cookie.sequence);
+    // A window that vanished meanwhile is simply not watched: nothing waits for the answer, and
+    // the error must not reach the toolkit's event queue.
+    m_xcb.IgnoreError(
+        xcb_change_window_attributes_checked(m_xcb.Connection(), window, XCB_CW_EVENT_MASK, &mask));
 }
 
 void XcbCache::Watch(xcb_window_t window, xcb_window_t frame) {

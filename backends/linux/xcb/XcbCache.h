@@ -29,7 +29,8 @@ class XcbCache {
 public:
     using Property = XcbClient::Property;
 
-    XcbCache(xcb_connection_t* conn, xcb_window_t root);
+    // Reads and watches through `xcb`, which owns the cache.
+    explicit XcbCache(XcbClient& xcb);
 
     // Whether reads of `window` may be answered here (not one of this connection's windows).
     bool Cacheable(xcb_window_t window) const;
@@ -54,7 +55,7 @@ private:
     void Forget(xcb_window_t window);
     void Clear();
 
-    xcb_connection_t* m_conn;
+    XcbClient& m_xcb;
     xcb_window_t m_root;
     uint32_t m_idBase = 0;
     uint32_t m_idMask = 0;

@@ -1,8 +1,12 @@
 #include "backends/linux/xcb/XcbClient.h"
 
+#include <errno.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "backends/linux/xcb/XcbCache.h"
@@ -10,43 +14,106 @@
 namespace mascot {
 namespace {
 
-// A reply or an error from xcb, freed with free() as xcb asks.
-template <typename T>
-using XcbPtr = std::unique_ptr<T, decltype(&std::free)>;
-
-template <typename T>
-XcbPtr<T> Own(T* p) {
-    return XcbPtr<T>(p, &std::free);
-}
-
-// Reads a reply and drops its error, so that an error never reaches the event queue.
-template <typename Reply, typename Cookie, typename Fn>
-XcbPtr<Reply> Ask(xcb_connection_t* conn, Fn replyFn, Cookie cookie) {
-    xcb_generic_error_t* error = nullptr;
-    Reply* reply = replyFn(conn, cookie, &error);
-    std::free(error);
-    return Own(reply);
-}
-
 // Frames may nest the client a few windows deep; no window manager goes deeper than this.
 constexpr int kClientSearchDepth = 3;
 // WM_CLASS of any sane program is short; a hostile one is cut here.
 constexpr uint32_t kWmClassBytes = 1024;
+// The requests given to ReportError that are remembered. Their errors come back within a
+// round trip; a frame sends a few requests, so this covers seconds of drawing.
+constexpr size_t kOwnRequestsKept = 256;
+
+// The core protocol's error names, by code.
+constexpr const char* kErrorNames[] = {
+    "no answer", "BadRequest", "BadValue",    "BadWindow",   "BadPixmap", "BadAtom",
+    "BadCursor", "BadFont",    "BadMatch",    "BadDrawable", "BadAccess", "BadAlloc",
+    "BadColor",  "BadGC",      "BadIDChoice", "BadName",     "BadLength", "BadImplementation"};
+
+// Whether sequence `a` comes after `b`, across the wrap of 32-bit numbers.
+bool After(uint32_t a, uint32_t b) {
+    return static_cast<int32_t>(a - b) > 0;
+}
 
 }  // namespace
 
-XcbClient::XcbClient(xcb_connection_t* connection, xcb_window_t root) : m_conn(connection), m_root(root) {}
+std::string XcbError::Describe() const {
+    const char* name = code < std::size(kErrorNames) ? kErrorNames[code] : "error";
+    char text[128];
+    std::snprintf(text, sizeof text, "%s (error %u, request %u.%u, resource 0x%08x)", name, unsigned{code},
+                  unsigned{majorOpcode}, unsigned{minorOpcode}, resource);
+    return text;
+}
+
+XcbError XcbError::From(const xcb_generic_error_t& error) {
+    XcbError what;
+    what.code = error.error_code;
+    what.majorOpcode = error.major_code;
+    what.minorOpcode = error.minor_code;
+    what.resource = error.resource_id;
+    what.sequence = error.full_sequence;
+    return what;
+}
+
+XcbClient::XcbClient(xcb_connection_t* connection, xcb_window_t root)
+    : m_conn(connection), m_root(root), m_report([](const std::string& line) {
+          std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, line.c_str());
+      }) {}
 
 XcbClient::~XcbClient() = default;
 
 void XcbClient::EnableCache() {
     if (!m_cache)
-        m_cache = std::make_unique<XcbCache>(m_conn, m_root);
+        m_cache = std::make_unique<XcbCache>(*this);
 }
 
 void XcbClient::Observe(const xcb_generic_event_t* event) {
     if (m_cache)
         m_cache->Observe(event);
+}
+
+void XcbClient::NoteWait(uint32_t sequence) {
+    if (sequence != 0 && (m_roundTrips == 0 || After(sequence, m_answeredThrough))) {
+        ++m_roundTrips;
+        m_answeredThrough = sequence;
+    }
+}
+
+std::optional<XcbError> XcbClient::Check(xcb_void_cookie_t checked) {
+    if (checked.sequence == 0 || xcb_connection_has_error(m_conn))
+        return XcbError{.sequence = checked.sequence};
+    // The server answers in order: a reply to any later request means this one is done. Without
+    // one, a request with a reply sent now (xcb would send the same) answers this one and every
+    // other sent before it, so a batch of checks costs one round trip.
+    if (m_roundTrips == 0 || After(checked.sequence, m_answeredThrough))
+        Ask(xcb_get_input_focus_reply, xcb_get_input_focus(m_conn));
+    xcb_generic_error_t* error = xcb_request_check(m_conn, checked);
+    if (!error)
+        return std::nullopt;
+    const XcbError what = XcbError::From(*error);
+    std::free(error);
+    return what;
+}
+
+void XcbClient::IgnoreError(xcb_void_cookie_t checked) {
+    XcbIgnoreError(m_conn, checked);
+}
+
+void XcbClient::ReportError(xcb_void_cookie_t unchecked, const char* what) {
+    if (m_ownRequests.size() >= kOwnRequestsKept)
+        m_ownRequests.pop_front();
+    m_ownRequests.emplace_back(unchecked.sequence, what);
+}
+
+bool XcbClient::TakeError(const xcb_generic_error_t& error) {
+    // Errors come in the order of their requests: the requests before this one went through.
+    while (!m_ownRequests.empty() && After(error.full_sequence, m_ownRequests.front().first))
+        m_ownRequests.pop_front();
+    if (m_ownRequests.empty() || m_ownRequests.front().first != error.full_sequence)
+        return false;
+    const char* what = m_ownRequests.front().second;
+    m_ownRequests.pop_front();
+    if (m_reportedOnce.insert(what).second && m_report)
+        m_report("the X server refused to " + std::string(what) + ": " + XcbError::From(error).Describe());
+    return true;
 }
 
 bool XcbClient::UseCache(xcb_window_t window) {
@@ -93,9 +160,8 @@ std::optional<uint8_t> XcbClient::MapState(xcb_window_t window) {
 xcb_atom_t XcbClient::Atom(const std::string& name) {
     if (auto it = m_atoms.find(name); it != m_atoms.end())
         return it->second;
-    auto reply = Ask<xcb_intern_atom_reply_t>(
-        m_conn, xcb_intern_atom_reply,
-        xcb_intern_atom(m_conn, 0, static_cast<uint16_t>(name.size()), name.data()));
+    auto reply = Ask(xcb_intern_atom_reply,
+                     xcb_intern_atom(m_conn, 0, static_cast<uint16_t>(name.size()), name.data()));
     const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     if (atom != XCB_ATOM_NONE)
         m_atoms[name] = atom;
@@ -108,8 +174,7 @@ std::optional<XcbClient::Property> XcbClient::FetchProperty(xcb_window_t window,
         return std::nullopt;
     // The request counts in 32-bit units; round up so that maxBytes bytes fit.
     const uint32_t units = maxBytes / 4 + 1;
-    auto reply = Ask<xcb_get_property_reply_t>(m_conn, xcb_get_property_reply,
-                                               xcb_get_property(m_conn, 0, window, property, type, 0, units));
+    auto reply = Ask(xcb_get_property_reply, xcb_get_property(m_conn, 0, window, property, type, 0, units));
     if (!reply || reply->type == XCB_ATOM_NONE)
         return std::nullopt;
     if (type != XCB_ATOM_ANY && reply->type != type)
@@ -145,10 +210,9 @@ std::optional<XcbClient::Property> XcbClient::GetText(xcb_window_t window, xcb_a
 }
 
 std::optional<XcbRect> XcbClient::FetchClientRect(xcb_window_t window) {
-    auto geometry =
-        Ask<xcb_get_geometry_reply_t>(m_conn, xcb_get_geometry_reply, xcb_get_geometry(m_conn, window));
-    auto origin = Ask<xcb_translate_coordinates_reply_t>(
-        m_conn, xcb_translate_coordinates_reply, xcb_translate_coordinates(m_conn, window, m_root, 0, 0));
+    auto geometry = Ask(xcb_get_geometry_reply, xcb_get_geometry(m_conn, window));
+    auto origin =
+        Ask(xcb_translate_coordinates_reply, xcb_translate_coordinates(m_conn, window, m_root, 0, 0));
     if (!geometry || !origin)
         return std::nullopt;
     return XcbRect{origin->dst_x, origin->dst_y, origin->dst_x + geometry->width,
@@ -156,15 +220,14 @@ std::optional<XcbRect> XcbClient::FetchClientRect(xcb_window_t window) {
 }
 
 std::optional<uint8_t> XcbClient::FetchMapState(xcb_window_t window) {
-    auto attributes = Ask<xcb_get_window_attributes_reply_t>(m_conn, xcb_get_window_attributes_reply,
-                                                             xcb_get_window_attributes(m_conn, window));
+    auto attributes = Ask(xcb_get_window_attributes_reply, xcb_get_window_attributes(m_conn, window));
     if (!attributes)
         return std::nullopt;
     return attributes->map_state;
 }
 
 std::optional<XcbClient::Tree> XcbClient::QueryTree(xcb_window_t window) {
-    auto reply = Ask<xcb_query_tree_reply_t>(m_conn, xcb_query_tree_reply, xcb_query_tree(m_conn, window));
+    auto reply = Ask(xcb_query_tree_reply, xcb_query_tree(m_conn, window));
     if (!reply)
         return std::nullopt;
     const xcb_window_t* children = xcb_query_tree_children(reply.get());
@@ -228,10 +291,10 @@ std::optional<xcb_window_t> XcbClient::RootChildOf(xcb_window_t window) {
     return std::nullopt;
 }
 
-bool XcbClient::SendClientMessage(xcb_window_t destination, xcb_window_t window, xcb_atom_t type,
-                                  const std::array<uint32_t, 5>& data, uint32_t eventMask) {
+xcb_void_cookie_t XcbClient::SendClientMessage(xcb_window_t destination, xcb_window_t window, xcb_atom_t type,
+                                               const std::array<uint32_t, 5>& data, uint32_t eventMask) {
     if (destination == XCB_WINDOW_NONE || type == XCB_ATOM_NONE)
-        return false;
+        return xcb_void_cookie_t{0};
     // xcb sends exactly 32 bytes of event.
     xcb_client_message_event_t event;
     std::memset(&event, 0, sizeof event);
@@ -241,12 +304,7 @@ bool XcbClient::SendClientMessage(xcb_window_t destination, xcb_window_t window,
     event.type = type;
     for (size_t i = 0; i < data.size(); ++i)
         event.data.data32[i] = data[i];
-    const xcb_void_cookie_t cookie =
-        xcb_send_event_checked(m_conn, 0, destination, eventMask, reinterpret_cast<const char*>(&event));
-    xcb_generic_error_t* error = xcb_request_check(m_conn, cookie);
-    const bool ok = error == nullptr;
-    std::free(error);
-    return ok;
+    return xcb_send_event_checked(m_conn, 0, destination, eventMask, reinterpret_cast<const char*>(&event));
 }
 
 bool XcbClient::HasProtocol(xcb_window_t window, xcb_atom_t protocol) {
@@ -274,8 +332,7 @@ std::optional<std::pair<std::string, std::string>> XcbClient::WmClass(xcb_window
 }
 
 std::optional<std::array<int32_t, 2>> XcbClient::Pointer() {
-    auto reply =
-        Ask<xcb_query_pointer_reply_t>(m_conn, xcb_query_pointer_reply, xcb_query_pointer(m_conn, m_root));
+    auto reply = Ask(xcb_query_pointer_reply, xcb_query_pointer(m_conn, m_root));
     if (!reply)
         return std::nullopt;
     return std::array<int32_t, 2>{reply->root_x, reply->root_y};

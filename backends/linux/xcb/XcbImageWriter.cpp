@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
+
+#include "backends/linux/xcb/XcbClient.h"
 
 namespace mascot {
 namespace {
@@ -12,25 +13,25 @@ constexpr uint32_t kPutImageHeaderBytes = 24;
 
 }  // namespace
 
-XcbImageWriter::XcbImageWriter(xcb_connection_t* conn, xcb_window_t window) : m_conn(conn), m_window(window) {
-    const xcb_get_window_attributes_cookie_t attributesCookie = xcb_get_window_attributes(conn, window);
-    const xcb_get_geometry_cookie_t geometryCookie = xcb_get_geometry(conn, window);
-    xcb_get_window_attributes_reply_t* attributes =
-        xcb_get_window_attributes_reply(conn, attributesCookie, nullptr);
-    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(conn, geometryCookie, nullptr);
+XcbImageWriter::XcbImageWriter(XcbClient& xcb, xcb_window_t window)
+    : m_xcb(xcb), m_conn(xcb.Connection()), m_window(window) {
+    const xcb_get_window_attributes_cookie_t attributesCookie = xcb_get_window_attributes(m_conn, window);
+    const xcb_get_geometry_cookie_t geometryCookie = xcb_get_geometry(m_conn, window);
+    // The later first: its answer brings the earlier one's with it.
+    const auto geometry = xcb.Ask(xcb_get_geometry_reply, geometryCookie);
+    const auto attributes = xcb.Ask(xcb_get_window_attributes_reply, attributesCookie);
     if (attributes && geometry && TakesPixelsAsTheyAre(attributes->visual, geometry->depth)) {
-        m_gc = xcb_generate_id(conn);
+        m_gc = xcb_generate_id(m_conn);
         // No GraphicsExpose or NoExpose events: nothing here copies between drawables.
         const uint32_t exposures = 0;
-        xcb_create_gc(conn, m_gc, window, XCB_GC_GRAPHICS_EXPOSURES, &exposures);
+        xcb.ReportError(xcb_create_gc(m_conn, m_gc, window, XCB_GC_GRAPHICS_EXPOSURES, &exposures),
+                        "create the graphics context of the mascot window");
     }
-    std::free(attributes);
-    std::free(geometry);
 }
 
 XcbImageWriter::~XcbImageWriter() {
     if (m_gc)
-        xcb_free_gc(m_conn, m_gc);
+        m_xcb.ReportError(xcb_free_gc(m_conn, m_gc), "free the graphics context of the mascot window");
 }
 
 bool XcbImageWriter::TakesPixelsAsTheyAre(xcb_visualid_t visual, uint8_t depth) const {
@@ -66,10 +67,12 @@ void XcbImageWriter::PutRows(const uint32_t* pixels, int32_t width, int32_t heig
         static_cast<int32_t>(std::max<uint64_t>(1, (maxBytes - kPutImageHeaderBytes) / rowBytes));
     for (int32_t row = top; row < bottom; row += band) {
         const int32_t rows = std::min(band, bottom - row);
-        xcb_put_image(m_conn, XCB_IMAGE_FORMAT_Z_PIXMAP, m_window, m_gc, static_cast<uint16_t>(width),
-                      static_cast<uint16_t>(rows), 0, static_cast<int16_t>(row), 0, 24,
-                      static_cast<uint32_t>(rowBytes * uint64_t(rows)),
-                      reinterpret_cast<const uint8_t*>(pixels + int64_t(row) * width));
+        const xcb_void_cookie_t put =
+            xcb_put_image(m_conn, XCB_IMAGE_FORMAT_Z_PIXMAP, m_window, m_gc, static_cast<uint16_t>(width),
+                          static_cast<uint16_t>(rows), 0, static_cast<int16_t>(row), 0, 24,
+                          static_cast<uint32_t>(rowBytes * uint64_t(rows)),
+                          reinterpret_cast<const uint8_t*>(pixels + int64_t(row) * width));
+        m_xcb.ReportError(put, "draw into the mascot window");
     }
 }
 

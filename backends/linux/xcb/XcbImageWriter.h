@@ -13,12 +13,15 @@
 
 namespace mascot {
 
+class XcbClient;
+
 class XcbImageWriter {
 public:
-    // Asks the server (two requests, answered together) whether `window` takes the pixels as
-    // they are: depth 24, a TrueColor visual with red 0xFF0000, green 0xFF00 and blue 0xFF, and
-    // 32 bits per pixel, least significant byte first, for that depth.
-    XcbImageWriter(xcb_connection_t* conn, xcb_window_t window);
+    // Asks the server (two requests, answered together) whether `window`, one of the program's
+    // own, takes the pixels as they are: depth 24, a TrueColor visual with red 0xFF0000, green
+    // 0xFF00 and blue 0xFF, and 32 bits per pixel, least significant byte first, for that depth.
+    // The drawing requests are never waited for; their errors go to `xcb`'s report.
+    XcbImageWriter(XcbClient& xcb, xcb_window_t window);
     ~XcbImageWriter();
     XcbImageWriter(const XcbImageWriter&) = delete;
     XcbImageWriter& operator=(const XcbImageWriter&) = delete;
@@ -33,6 +36,7 @@ public:
 private:
     bool TakesPixelsAsTheyAre(xcb_visualid_t visual, uint8_t depth) const;
 
+    XcbClient& m_xcb;
     xcb_connection_t* m_conn;
     xcb_window_t m_window;
     xcb_gcontext_t m_gc = 0;
