@@ -117,17 +117,16 @@ const Command kDump{"dump", "print the fields of a mascot container", kUsage, Ru
 int RunDump(std::span<const std::string> args) {
     if (WantsHelp(kDump, args))
         return kExitOk;
-    const auto files = ParseOptions<Files>(args, {}, CollectFile);
-    if (!files || files->size() != 1)
-        return UsageError(kDump, files ? "expects exactly one FILE" : files.Error());
-    const std::string& path = files->front();
-    const auto bytes = ReadBinaryFile(path);
+    const auto path = ParseOnlyFile(args);
+    if (!path)
+        return UsageError(kDump, path.Error());
+    const auto bytes = ReadBinaryFile(*path);
     if (!bytes) {
         std::fprintf(stderr, "kqtool dump: cannot read %s\n", bytes.Error().c_str());
         return kExitFailure;
     }
     const MascotData data(*bytes);
-    std::printf("file: %s\n", path.c_str());
+    std::printf("file: %s\n", path->c_str());
     std::printf("size: %zu\n", bytes->size());
     DumpHeader(data);
     if (const auto& directory = data.Directory())
