@@ -36,7 +36,8 @@ int CMascotApp::Run() {
 
 bool CMascotApp::InitInstance() {
     InitProgramDir(m_content, m_platform, m_config.archiveMode);
-    m_store.OpenSettingsStore(m_content.programDir);
+    // Without a program directory the run goes on with the defaults; the save at exit fails.
+    (void)m_store.OpenSettingsStore(m_content.programDir);
     m_random.Seed(m_config.randomSeed.value_or(m_platform.clock.TickCount()));
     m_settings.Load();
 
@@ -56,7 +57,7 @@ int CMascotApp::ExitInstance() {
 }
 
 void CMascotApp::SaveSettings() {
-    m_bSettingsSaved = m_settings.Save();
+    m_bSettingsSaved = m_settings.Save().Ok();
 }
 
 void CMascotApp::OnCommand(uint32_t id) {

@@ -42,7 +42,8 @@ RunSession::~RunSession() {
 
 ToolResult<Done> RunSession::WriteSettings() {
     SettingsStore store(m_sim.files, m_options.tag);
-    store.OpenSettingsStore(m_programDir);
+    // A store without a file fails each write below, which says so.
+    (void)store.OpenSettingsStore(m_programDir);
     const std::pair<const char*, const std::optional<int32_t>&> settings[] = {
         {"Fixed", m_options.fixed}, {"Position", m_options.position}, {"Pattern", m_options.pattern}};
     for (const auto& [key, value] : settings) {
