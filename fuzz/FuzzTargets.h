@@ -57,7 +57,7 @@ inline std::string ContainerImage(const FrameImage& image, Bytes bytes) {
     (void)PaletteFromDib(*dib);
     // Drawing into a small frame is enough to reach every clipping path.
     Surface surface(64, 64);
-    DrawDibAt(surface, image.X(), image.Y(), *dib);
+    (void)DrawDibAt(surface, image.X(), image.Y(), *dib);
     return {};
 }
 
