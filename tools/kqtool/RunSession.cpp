@@ -62,7 +62,7 @@ void RunSession::SetUpDesktop() {
     }
 }
 
-bool RunSession::Run(std::vector<uint8_t> container) {
+ToolResult<Done> RunSession::Run(std::vector<uint8_t> container) {
     m_sim.resources.Add(kDataType, kDataId, std::move(container));
     SetUpDesktop();
     AppConfig config;
@@ -81,7 +81,9 @@ bool RunSession::Run(std::vector<uint8_t> container) {
     m_app->ExitInstance();
     m_sim.desktop.Log().SetObserver(nullptr);
     std::fflush(m_out);
-    return started;
+    if (!started)
+        return m_options.file + ": the program could not start on this data";
+    return Done{};
 }
 
 // --- The simulated user -----------------------------------------------------------------------
