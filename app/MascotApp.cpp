@@ -7,14 +7,13 @@
 
 namespace mascot {
 
-bool InitProgramDir(ContentSource& source, Platform& platform, int archiveMode) {
+void InitProgramDir(ContentSource& source, Platform& platform, int archiveMode) {
     source.programDir =
         ProgramDirFromPath(platform.program.ExecutablePath(), platform.program.PathSeparators());
     source.archiveMode = archiveMode;
     source.resources = &platform.resources;
     if (archiveMode == 1 || archiveMode == 2)
         LoadArchiveIndex(source, archiveMode, platform.files);
-    return !source.programDir->empty();
 }
 
 void FreeProgramDir(ContentSource& source) {
