@@ -88,8 +88,9 @@ bool CMainFrame::CreateMascot() {
     m_effects.BuildInitialPalette();
     // 3. The settings the application read, with the pattern table's defaults.
     const AppSettings& settings = m_app.Settings();
-    const int32_t position = settings.StoredPosition().value_or(Data().DefaultPosition().value_or(0));
-    m_script.m_patternChoice = settings.StoredPattern().value_or(Data().DefaultPattern().value_or(0));
+    const auto& table = Data().Table();
+    const int32_t position = settings.StoredPosition().value_or(table ? table->DefaultPosition() : 0);
+    m_script.m_patternChoice = settings.StoredPattern().value_or(table ? table->DefaultPattern() : 0);
     // 4 and 5. Clamp, and make the initial pattern current.
     m_tracker.SetFrameWidth(FrameWidth());
     m_tracker.SetPositionPercent(position);

@@ -7,14 +7,13 @@
 
 namespace mascot {
 
-bool InitProgramDir(ContentSource& source, Platform& platform, int archiveMode) {
+void InitProgramDir(ContentSource& source, Platform& platform, int archiveMode) {
     source.programDir =
         ProgramDirFromPath(platform.program.ExecutablePath(), platform.program.PathSeparators());
     source.archiveMode = archiveMode;
     source.resources = &platform.resources;
     if (archiveMode == 1 || archiveMode == 2)
         LoadArchiveIndex(source, archiveMode, platform.files);
-    return !source.programDir->empty();
 }
 
 void FreeProgramDir(ContentSource& source) {
@@ -36,7 +35,8 @@ int CMascotApp::Run() {
 
 bool CMascotApp::InitInstance() {
     InitProgramDir(m_content, m_platform, m_config.archiveMode);
-    m_store.OpenSettingsStore(m_content.programDir);
+    // Without a program directory the run goes on with the defaults; the save at exit fails.
+    (void)m_store.OpenSettingsStore(m_content.programDir);
     m_random.Seed(m_config.randomSeed.value_or(m_platform.clock.TickCount()));
     m_settings.Load();
 
@@ -56,7 +56,7 @@ int CMascotApp::ExitInstance() {
 }
 
 void CMascotApp::SaveSettings() {
-    m_bSettingsSaved = m_settings.Save();
+    m_bSettingsSaved = m_settings.Save().Ok();
 }
 
 void CMascotApp::OnCommand(uint32_t id) {

@@ -91,9 +91,9 @@ private:
 };
 
 // Derives the program directory from the executable's path, stores it with the archive mode and
-// the program's resources in `source` and, in modes 1 and 2, loads the archive index. Returns
-// whether a directory was found.
-bool InitProgramDir(ContentSource& source, Platform& platform, int archiveMode);
+// the program's resources in `source` and, in modes 1 and 2, loads the archive index. A path
+// without a directory leaves it empty, which the settings store answers with NoFile.
+void InitProgramDir(ContentSource& source, Platform& platform, int archiveMode);
 // Frees the archive index and the program directory. Safe to call twice.
 void FreeProgramDir(ContentSource& source);
 

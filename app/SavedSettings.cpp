@@ -17,15 +17,18 @@ void SavedSettings::Load() {
     m_user.m_nFixed = m_store.ReadSettingInt("Fixed", 0);
 }
 
-bool SavedSettings::Save() {
+Result<Done, SettingsFault> SavedSettings::Save() {
     const std::pair<const char*, int32_t> settings[] = {{"TopMost", m_user.m_bTopMost},
                                                         {"Position", m_nSavedPosition},
                                                         {"Pattern", m_nSavedPattern},
                                                         {"Fixed", m_user.m_nFixed},
                                                         {"UseSound", m_user.m_bUseSound}};
-    bool saved = true;
-    for (const auto& [key, value] : settings)
-        saved = m_store.WriteSettingInt(key, value) && saved;
+    Result<Done, SettingsFault> saved = Done{};
+    for (const auto& [key, value] : settings) {
+        auto written = m_store.WriteSettingInt(key, value);
+        if (saved && !written)
+            saved = std::move(written);
+    }
     return saved;
 }
 

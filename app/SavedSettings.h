@@ -6,10 +6,9 @@
 #include <optional>
 
 #include "app/AppSettings.h"
+#include "app/SettingsStore.h"
 
 namespace mascot {
-
-class SettingsStore;
 
 class SavedSettings final : public AppSettings {
 public:
@@ -21,9 +20,9 @@ public:
     void Load();
     // Writes "TopMost", "Position", "Pattern", "Fixed" and "UseSound", in that order, and never
     // "AutoAnimation", whose change lasts for the run only. Position and pattern are those handed
-    // back, or the ones read when the window never handed any back. True when all five were
-    // written; a failed write does not stop the others.
-    bool Save();
+    // back, or the ones read when the window never handed any back. A failed write does not
+    // stop the others; the result is the first failure.
+    Result<Done, SettingsFault> Save();
 
     UserSettings User() const override { return m_user; }
     void SetUser(const UserSettings& settings) override { m_user = settings; }

@@ -136,8 +136,9 @@ void ScriptEffects::Draw(uint16_t frame) {
     const auto image = m_data.Image(frame);
     if (!image)
         return;
+    // An image that cannot be read or drawn leaves the picture as it was.
     if (const auto dib = ParseDib(*image))
-        DrawDibAt(*m_pBackBuffer, image->X(), image->Y(), *dib);
+        (void)DrawDibAt(*m_pBackBuffer, image->X(), image->Y(), *dib);
 }
 
 void ScriptEffects::Palette(uint8_t kind, uint16_t image) {

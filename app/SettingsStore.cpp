@@ -8,13 +8,13 @@ namespace mascot {
 SettingsStore::SettingsStore(FileSystem& files, std::string characterTag)
     : m_files(files), m_section(kSettingsSectionPrefix + std::move(characterTag)) {}
 
-bool SettingsStore::OpenSettingsStore(const std::optional<std::string>& programDir) {
+Result<Done, SettingsFault> SettingsStore::OpenSettingsStore(const std::optional<std::string>& programDir) {
     if (!programDir || programDir->empty()) {
         m_path.reset();
-        return false;
+        return SettingsFault::NoFile;
     }
     m_path = *programDir + kSettingsFileName;
-    return true;
+    return Done{};
 }
 
 const ProfileSection* SettingsStore::Section() {
@@ -40,14 +40,17 @@ std::optional<int32_t> SettingsStore::ReadSetting(const std::string& key) {
     return ProfileParseInt(*value);
 }
 
-bool SettingsStore::WriteSettingInt(const std::string& key, int32_t value) {
+Result<Done, SettingsFault> SettingsStore::WriteSettingInt(const std::string& key, int32_t value) {
     if (!m_path)
-        return false;
+        return SettingsFault::NoFile;
     m_held.reset();
     const std::string text = std::to_string(value);
-    return m_files.UpdateFile(*m_path, [&](const std::optional<std::string>& current) {
+    const bool written = m_files.UpdateFile(*m_path, [&](const std::optional<std::string>& current) {
         return std::optional<std::string>(ProfileWrite(current, m_section, key, text));
     });
+    if (!written)
+        return SettingsFault::WriteFailed;
+    return Done{};
 }
 
 }  // namespace mascot

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "data/ProfileText.h"
+#include "data/Result.h"
 
 namespace mascot {
 
@@ -16,15 +17,21 @@ class FileSystem;
 inline constexpr const char* kSettingsFileName = "savedata.dat";
 inline constexpr const char* kSettingsSectionPrefix = "Mascot-";
 
+// Why the store could not keep a setting.
+enum class SettingsFault : uint8_t {
+    NoFile,       // no program directory, so no file to keep settings in
+    WriteFailed,  // the file could not be locked, read or replaced
+};
+
 class SettingsStore {
 public:
     // `characterTag` is the build's upper-case ASCII word (at most 8 characters).
     SettingsStore(FileSystem& files, std::string characterTag);
 
     // Forms the file's path from the program directory; with an empty (or no) directory no path
-    // is formed and false comes back. From then on reads give their defaults and writes do
-    // nothing, rather than touching a file in whatever the current directory happens to be.
-    bool OpenSettingsStore(const std::optional<std::string>& programDir);
+    // is formed (NoFile). From then on reads give their defaults and writes do nothing, rather
+    // than touching a file in whatever the current directory happens to be.
+    Result<Done, SettingsFault> OpenSettingsStore(const std::optional<std::string>& programDir);
 
     // The key's value in the build's section, or `defaultValue` when the file, the section or
     // the key is missing, the file cannot be read, or the key is present with an empty value.
@@ -39,7 +46,7 @@ public:
     // needed and leaving every other section, key, comment and blank line as it was. Several
     // running mascots share the file, so the write is a locked read-modify-write that replaces
     // the file atomically: no writer loses another's keys and no reader sees half a file.
-    bool WriteSettingInt(const std::string& key, int32_t value);
+    Result<Done, SettingsFault> WriteSettingInt(const std::string& key, int32_t value);
 
     const std::string& Section() const { return m_section; }
     const std::optional<std::string>& Path() const { return m_path; }

@@ -47,7 +47,7 @@ void DrawFullFrame(benchmark::State& state, uint16_t bitCount) {
     const Dib frame = test::ParseOrDie(bytes);
     Surface backBuffer(kWidth, kHeight);
     for (auto _ : state) {
-        DrawDibAt(backBuffer, 0, 0, frame);
+        (void)DrawDibAt(backBuffer, 0, 0, frame);
         benchmark::DoNotOptimize(backBuffer.Row(0));
         benchmark::ClobberMemory();
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/ContainerLayout.h"
+#include "data/OffsetTable.h"
 
 namespace mascot {
 
@@ -16,13 +17,6 @@ std::string Num(uint64_t value) {
 
 void Add(Findings& findings, std::string item, std::optional<uint64_t> offset, std::string problem) {
     findings.push_back(Finding{std::move(item), offset, std::move(problem)});
-}
-
-// How many entries of an offset array at `field0` fit inside the container.
-uint64_t EntriesInside(uint64_t field0, uint64_t count, uint64_t size) {
-    if (field0 >= size)
-        return 0;
-    return std::min<uint64_t>(count, (size - field0) / 4);
 }
 
 void CheckImageHeader(const FrameImage& image, const std::string& item, Findings& findings) {
@@ -65,7 +59,7 @@ void CheckImageBits(const FrameImage& image, const std::string& item, Findings& 
     }
 }
 
-void CheckImages(const MascotData& data, const ImageDirectory& directory, Findings& findings) {
+void CheckImages(const ImageDirectory& directory, Findings& findings) {
     if (directory.FrameWidth() > kMaxFrameSide || directory.FrameHeight() > kMaxFrameSide)
         Add(findings, "image directory", directory.Offset() + kDirFrameWidth,
             "frame " + Num(directory.FrameWidth()) + " x " + Num(directory.FrameHeight()) +
@@ -77,16 +71,17 @@ void CheckImages(const MascotData& data, const ImageDirectory& directory, Findin
             "holds no images (the palette comes from image 0)");
         return;
     }
-    const uint64_t inside = EntriesInside(directory.ImageOffsetField(0), count, data.Size());
+    const OffsetTable& offsets = directory.ImageOffsets();
+    const uint16_t inside = offsets.EntriesInside();
     if (inside < count)
-        Add(findings, "image directory", directory.ImageOffsetField(static_cast<uint16_t>(inside)),
+        Add(findings, "image directory", offsets.EntryField(inside),
             "offsets of images " + Num(inside) + " to " + Num(count - 1u) +
                 " run past the end of the container");
     for (uint16_t n = 0; n < inside; ++n) {
         const std::string item = "image " + Num(n);
         const auto image = directory.Image(n);
         if (!image) {
-            Add(findings, item, directory.Offset() + *directory.ImageOffset(n),
+            Add(findings, item, *offsets.Target(n),
                 "starts too close to or past the end of the container for its headers");
             continue;
         }
@@ -97,7 +92,7 @@ void CheckImages(const MascotData& data, const ImageDirectory& directory, Findin
 
 void CheckPattern(const PatternTable& table, uint16_t i, Findings& findings) {
     const std::string item = "pattern " + Num(i);
-    const uint64_t start = table.Offset() + *table.PatternOffset(i);
+    const uint64_t start = *table.PatternOffsets().Target(i);
     const auto pattern = table.PatternAt(i);
     if (!pattern) {
         Add(findings, item, start, "starts at or past the end of the container");
@@ -116,7 +111,7 @@ void CheckPattern(const PatternTable& table, uint16_t i, Findings& findings) {
         Add(findings, item, start + kPatNameBytes, "name bytes run past the end of the container");
 }
 
-void CheckTable(const MascotData& data, const PatternTable& table, Findings& findings) {
+void CheckTable(const PatternTable& table, Findings& findings) {
     if (!table.Title())
         Add(findings, "title", table.Offset() + kTblTitle, "has no NUL within its 32 bytes");
     if (!table.AboutText())
@@ -139,9 +134,10 @@ void CheckTable(const MascotData& data, const PatternTable& table, Findings& fin
     if (table.DefaultPosition() > 100)
         Add(findings, "pattern table", table.Offset() + kTblDefaultPosition,
             "default position " + Num(table.DefaultPosition()) + " is above 100");
-    const uint64_t inside = EntriesInside(table.PatternOffsetField(0), count, data.Size());
+    const OffsetTable& offsets = table.PatternOffsets();
+    const uint16_t inside = offsets.EntriesInside();
     if (inside < count)
-        Add(findings, "pattern table", table.PatternOffsetField(static_cast<uint16_t>(inside)),
+        Add(findings, "pattern table", offsets.EntryField(inside),
             "offsets of patterns " + Num(inside) + " to " + Num(count - 1u) +
                 " run past the end of the container");
     for (uint16_t i = 0; i < inside; ++i)
@@ -180,12 +176,12 @@ void CheckContainerStructure(const MascotData& data, Findings& findings) {
         return;
     }
     if (const auto& directory = data.Directory())
-        CheckImages(data, *directory, findings);
+        CheckImages(*directory, findings);
     else
         Add(findings, "image directory", *data.DirectoryOffset(),
             "its 8-byte fixed part runs past the end of the container (" + Num(data.Size()) + " bytes)");
     if (const auto& table = data.Table())
-        CheckTable(data, *table, findings);
+        CheckTable(*table, findings);
     else
         Add(findings, "pattern table", *data.TableOffset(),
             "its 104-byte fixed part runs past the end of the container (" + Num(data.Size()) + " bytes)");

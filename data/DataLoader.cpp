@@ -7,12 +7,14 @@
 
 namespace mascot {
 
-bool DataLoader::LoadEmbeddedData() {
+Result<Done, EmbeddedDataFault> DataLoader::LoadEmbeddedData() {
     const auto bytes = m_resources.Find(std::string(kDataResourceType), kDataResourceId);
-    if (!bytes || !ContainerIsUsable(*bytes))
-        return false;
+    if (!bytes)
+        return EmbeddedDataFault::Missing;
+    if (!ContainerIsUsable(*bytes))
+        return EmbeddedDataFault::Unusable;
     m_source.Borrow(*bytes);
-    return true;
+    return Done{};
 }
 
 Result<FileVerdict, DataFileFault> DataLoader::ReadDataFile(const std::string& path) {

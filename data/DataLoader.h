@@ -34,13 +34,18 @@ enum class DataFileFault : uint8_t {
     Unreadable,  // missing, not a regular file, too large, or a read failed
 };
 
+// Why the embedded data was not taken.
+enum class EmbeddedDataFault : uint8_t {
+    Missing,   // the program carries no such resource
+    Unusable,  // too short for its header and blocks, or a frame too large (MascotData::IsUsable)
+};
+
 class DataLoader {
 public:
     DataLoader(FileSystem& files, Resources& resources) : m_files(files), m_resources(resources) {}
 
-    // The embedded resource, used in place and not validated. False (and nothing changed) when
-    // the resource is missing or the data is not usable.
-    bool LoadEmbeddedData();
+    // The embedded resource, used in place and not validated. Nothing changes when it fails.
+    Result<Done, EmbeddedDataFault> LoadEmbeddedData();
     // Reads a data file and judges it; the container stays as it is. Its bytes are kept for
     // AcceptDataFile until the next read.
     Result<FileVerdict, DataFileFault> ReadDataFile(const std::string& path);

@@ -14,27 +14,18 @@ std::optional<ImageDirectory> ImageDirectory::At(std::span<const uint8_t> contai
     ImageDirectory directory;
     directory.m_container = container;
     directory.m_offset = offset;
-    directory.m_imageCount = LoadU16(fixed->data() + kDirImageCount);
+    directory.m_images =
+        OffsetTable(container, offset, kDirImageOffsets, LoadU16(fixed->data() + kDirImageCount));
     directory.m_frameWidth = LoadU16(fixed->data() + kDirFrameWidth);
     directory.m_frameHeight = LoadU16(fixed->data() + kDirFrameHeight);
     return directory;
 }
 
-uint64_t ImageDirectory::ImageOffsetField(uint16_t n) const {
-    return m_offset + kDirImageOffsets + 4ull * n;
-}
-
-std::optional<uint32_t> ImageDirectory::ImageOffset(uint16_t n) const {
-    if (n >= m_imageCount)
-        return std::nullopt;
-    return ByteReader(m_container).U32At(ImageOffsetField(n)).ToOptional();
-}
-
 std::optional<FrameImage> ImageDirectory::Image(uint16_t n) const {
-    const auto offset = ImageOffset(n);
-    if (!offset)
+    const auto at = m_images.Target(n);
+    if (!at)
         return std::nullopt;
-    return FrameImage::At(m_container, m_offset + *offset);
+    return FrameImage::At(m_container, *at);
 }
 
 }  // namespace mascot

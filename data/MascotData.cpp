@@ -1,5 +1,7 @@
 #include "data/MascotData.h"
 
+#include <functional>
+
 #include "data/ByteReader.h"
 #include "data/ContainerLayout.h"
 #include "data/Crc16Bits.h"
@@ -8,6 +10,19 @@
 namespace mascot {
 
 using namespace layout;
+
+namespace {
+
+// `read` applied to a block, or nothing when the block is not there (`read` may itself answer
+// nothing).
+template <typename T, typename Block, typename Read>
+std::optional<T> Through(const std::optional<Block>& block, Read read) {
+    if (!block)
+        return std::nullopt;
+    return std::invoke(read, *block);
+}
+
+}  // namespace
 
 MascotData::MascotData(std::span<const uint8_t> bytes) : m_bytes(bytes) {
     if (bytes.size() < kHeaderSize)
@@ -50,7 +65,7 @@ std::optional<uint16_t> MascotData::StoredHeaderChecksum() const {
 }
 
 std::optional<uint16_t> MascotData::StoredTableChecksum() const {
-    return m_table ? m_table->StoredChecksum() : std::nullopt;
+    return Through<uint16_t>(m_table, &PatternTable::StoredChecksum);
 }
 
 std::optional<uint16_t> MascotData::ComputedHeaderChecksum() const {
@@ -58,7 +73,7 @@ std::optional<uint16_t> MascotData::ComputedHeaderChecksum() const {
 }
 
 std::optional<uint16_t> MascotData::ComputedTableChecksum() const {
-    return m_table ? m_table->ComputedChecksum() : std::nullopt;
+    return Through<uint16_t>(m_table, &PatternTable::ComputedChecksum);
 }
 
 bool MascotData::StringsScrambled() const {
@@ -66,55 +81,40 @@ bool MascotData::StringsScrambled() const {
 }
 
 std::optional<uint16_t> MascotData::FrameWidth() const {
-    return m_directory ? std::optional<uint16_t>(m_directory->FrameWidth()) : std::nullopt;
+    return Through<uint16_t>(m_directory, &ImageDirectory::FrameWidth);
 }
 
 std::optional<uint16_t> MascotData::FrameHeight() const {
-    return m_directory ? std::optional<uint16_t>(m_directory->FrameHeight()) : std::nullopt;
-}
-
-std::optional<uint16_t> MascotData::ImageCount() const {
-    return m_directory ? std::optional<uint16_t>(m_directory->ImageCount()) : std::nullopt;
+    return Through<uint16_t>(m_directory, &ImageDirectory::FrameHeight);
 }
 
 std::optional<FrameImage> MascotData::Image(uint16_t n) const {
-    return m_directory ? m_directory->Image(n) : std::nullopt;
+    return Through<FrameImage>(m_directory, [n](const ImageDirectory& d) { return d.Image(n); });
 }
 
 std::optional<std::string_view> MascotData::Title() const {
-    return m_table ? m_table->Title() : std::nullopt;
+    return Through<std::string_view>(m_table, &PatternTable::Title);
 }
 
 std::optional<std::string_view> MascotData::AboutText() const {
-    return m_table ? m_table->AboutText() : std::nullopt;
+    return Through<std::string_view>(m_table, &PatternTable::AboutText);
 }
 
 std::optional<uint16_t> MascotData::PatternCount() const {
-    return m_table ? std::optional<uint16_t>(m_table->PatternCount()) : std::nullopt;
-}
-
-std::optional<uint16_t> MascotData::DefaultPattern() const {
-    return m_table ? std::optional<uint16_t>(m_table->DefaultPattern()) : std::nullopt;
-}
-
-std::optional<uint16_t> MascotData::DefaultPosition() const {
-    return m_table ? std::optional<uint16_t>(m_table->DefaultPosition()) : std::nullopt;
-}
-
-std::optional<Pattern> MascotData::PatternAt(uint16_t i) const {
-    return m_table ? m_table->PatternAt(i) : std::nullopt;
+    return Through<uint16_t>(m_table, &PatternTable::PatternCount);
 }
 
 std::optional<std::span<const uint8_t>> MascotData::PatternCode(uint16_t i) const {
-    return m_table ? m_table->PatternCode(i) : std::nullopt;
+    return Through<std::span<const uint8_t>>(m_table,
+                                             [i](const PatternTable& t) { return t.PatternCode(i); });
 }
 
 std::optional<std::string> MascotData::PatternName(uint16_t i) const {
-    return m_table ? m_table->PatternName(i) : std::nullopt;
+    return Through<std::string>(m_table, [i](const PatternTable& t) { return t.PatternName(i); });
 }
 
 uint16_t MascotData::MenuColumnLength() const {
-    return m_table ? m_table->MenuColumnLength() : 0;
+    return Through<uint16_t>(m_table, &PatternTable::MenuColumnLength).value_or(0);
 }
 
 bool MascotData::IsUsable() const {

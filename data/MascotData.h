@@ -53,19 +53,14 @@ public:
     const std::optional<ImageDirectory>& Directory() const { return m_directory; }
     const std::optional<PatternTable>& Table() const { return m_table; }
 
-    // Shortcuts through the directory.
+    // What the running program reads, through the directory and the table; nothing when the
+    // block is not there. Everything else is read from the block itself.
     std::optional<uint16_t> FrameWidth() const;
     std::optional<uint16_t> FrameHeight() const;
-    std::optional<uint16_t> ImageCount() const;
     std::optional<FrameImage> Image(uint16_t n) const;
-
-    // Shortcuts through the table.
     std::optional<std::string_view> Title() const;
     std::optional<std::string_view> AboutText() const;
     std::optional<uint16_t> PatternCount() const;
-    std::optional<uint16_t> DefaultPattern() const;
-    std::optional<uint16_t> DefaultPosition() const;
-    std::optional<Pattern> PatternAt(uint16_t i) const;
     std::optional<std::span<const uint8_t>> PatternCode(uint16_t i) const;
     std::optional<std::string> PatternName(uint16_t i) const;
     // 0 (one column) unless the column gate is above 4; 0 too when there is no table.

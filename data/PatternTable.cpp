@@ -31,7 +31,8 @@ std::optional<PatternTable> PatternTable::At(std::span<const uint8_t> container,
     table.m_container = container;
     table.m_offset = offset;
     table.m_version = version;
-    table.m_patternCount = LoadU16(fixed->data() + kTblPatternCount);
+    table.m_patterns =
+        OffsetTable(container, offset, kTblPatternOffsets, LoadU16(fixed->data() + kTblPatternCount));
     table.m_defaultPattern = LoadU16(fixed->data() + kTblDefaultPattern);
     table.m_defaultPosition = LoadU16(fixed->data() + kTblDefaultPosition);
     return table;
@@ -53,21 +54,11 @@ std::optional<std::string_view> PatternTable::AboutText() const {
     return UpToNul(AboutField());
 }
 
-uint64_t PatternTable::PatternOffsetField(uint16_t i) const {
-    return m_offset + kTblPatternOffsets + 4ull * i;
-}
-
-std::optional<uint32_t> PatternTable::PatternOffset(uint16_t i) const {
-    if (i >= m_patternCount)
-        return std::nullopt;
-    return ByteReader(m_container).U32At(PatternOffsetField(i)).ToOptional();
-}
-
 std::optional<Pattern> PatternTable::PatternAt(uint16_t i) const {
-    const auto offset = PatternOffset(i);
-    if (!offset)
+    const auto at = m_patterns.Target(i);
+    if (!at)
         return std::nullopt;
-    return Pattern::At(m_container, m_offset + *offset, m_version);
+    return Pattern::At(m_container, *at, m_version);
 }
 
 std::optional<std::span<const uint8_t>> PatternTable::PatternCode(uint16_t i) const {
@@ -110,7 +101,7 @@ uint16_t PatternTable::MenuColumnLength() const {
 }
 
 std::optional<uint16_t> PatternTable::ComputedChecksum() const {
-    return Crc16Bits(m_container.subspan(static_cast<size_t>(m_offset)), TableChecksumBits(m_patternCount));
+    return Crc16Bits(m_container.subspan(static_cast<size_t>(m_offset)), TableChecksumBits(PatternCount()));
 }
 
 }  // namespace mascot

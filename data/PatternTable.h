@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "data/OffsetTable.h"
 #include "data/Pattern.h"
 
 namespace mascot {
@@ -29,17 +30,14 @@ public:
     std::span<const uint8_t> TitleField() const;
     std::span<const uint8_t> AboutField() const;
 
-    uint16_t PatternCount() const { return m_patternCount; }
+    uint16_t PatternCount() const { return m_patterns.Count(); }
     // 0 = a pattern chosen at random, n = pattern n (1-based), as stored.
     uint16_t DefaultPattern() const { return m_defaultPattern; }
     // A percentage, as stored (0..100 in well-formed data).
     uint16_t DefaultPosition() const { return m_defaultPosition; }
 
-    // Where the entry for pattern i lies, counted from the container's start.
-    uint64_t PatternOffsetField(uint16_t i) const;
-    // Pattern i's offset from the table's start; nothing for i at or above the pattern count or
-    // when the entry lies outside the container.
-    std::optional<uint32_t> PatternOffset(uint16_t i) const;
+    // The patterns' offsets, counted from the table's start.
+    const OffsetTable& PatternOffsets() const { return m_patterns; }
     // Pattern i (0-based); nothing when its offset is absent or points outside.
     std::optional<Pattern> PatternAt(uint16_t i) const;
     // Pattern i's byte code, from its first byte to the end of the container.
@@ -64,7 +62,7 @@ private:
     std::span<const uint8_t> m_container;
     uint64_t m_offset = 0;
     uint16_t m_version = 0;
-    uint16_t m_patternCount = 0;
+    OffsetTable m_patterns;
     uint16_t m_defaultPattern = 0;
     uint16_t m_defaultPosition = 0;
 };

@@ -57,7 +57,7 @@ inline std::string ContainerImage(const FrameImage& image, Bytes bytes) {
     (void)PaletteFromDib(*dib);
     // Drawing into a small frame is enough to reach every clipping path.
     Surface surface(64, 64);
-    DrawDibAt(surface, image.X(), image.Y(), *dib);
+    (void)DrawDibAt(surface, image.X(), image.Y(), *dib);
     return {};
 }
 
@@ -71,7 +71,7 @@ inline std::string Container(Bytes bytes) {
         // Images that share their bytes are drawn and shaped once; a few dozen reach every path.
         std::set<uint64_t> seen;
         for (uint16_t n = 0; n < directory->ImageCount() && seen.size() < 32; ++n) {
-            if (!directory->ImageOffset(n))
+            if (!directory->ImageOffsets().Entry(n))
                 break;
             const auto image = directory->Image(n);
             if (!image || !seen.insert(image->Offset()).second)

@@ -61,12 +61,12 @@ bool IsDrawableDib(const Dib& dib) {
     return depth && dib.compression == 0 && dib.HasAllRows();
 }
 
-bool DrawDibAt(Surface& surface, uint16_t x, uint16_t y, const Dib& dib) {
+Result<Done, DrawFault> DrawDibAt(Surface& surface, uint16_t x, uint16_t y, const Dib& dib) {
     if (!IsDrawableDib(dib))
-        return false;
+        return DrawFault::UnsupportedForm;
     const Clip clip = ClipToSurface(surface, x, y, dib);
     if (clip.columns <= 0 || clip.rows <= 0)
-        return true;
+        return Done{};
 
     const std::array<uint32_t, 256> colours = TableColours(dib);
     const size_t stride = static_cast<size_t>(dib.RowBytes());
@@ -89,7 +89,7 @@ bool DrawDibAt(Surface& surface, uint16_t x, uint16_t y, const Dib& dib) {
                 break;
         }
     }
-    return true;
+    return Done{};
 }
 
 }  // namespace mascot

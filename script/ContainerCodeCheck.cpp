@@ -5,31 +5,32 @@
 #include <vector>
 
 #include "data/ContainerLayout.h"
+#include "data/OffsetTable.h"
 #include "script/CodeCheck.h"
 
 namespace mascot {
 namespace {
+
+// What the entries point at, up to the first that lies outside (the rest of the array does too).
+void AddTargets(const OffsetTable& offsets, std::vector<uint64_t>& starts) {
+    for (uint16_t i = 0; i < offsets.Count(); ++i) {
+        const auto target = offsets.Target(i);
+        if (!target)
+            break;
+        starts.push_back(*target);
+    }
+}
 
 // Where every block of the container begins, sorted: the ends of the patterns' extents.
 std::vector<uint64_t> BlockStarts(const MascotData& data) {
     std::vector<uint64_t> starts;
     if (const auto& directory = data.Directory()) {
         starts.push_back(directory->Offset());
-        for (uint16_t n = 0; n < directory->ImageCount(); ++n) {
-            const auto offset = directory->ImageOffset(n);
-            if (!offset)
-                break;  // the rest of the offset array lies outside too
-            starts.push_back(directory->Offset() + *offset);
-        }
+        AddTargets(directory->ImageOffsets(), starts);
     }
     if (const auto& table = data.Table()) {
         starts.push_back(table->Offset() >= layout::kPrefixSize ? table->Offset() - layout::kPrefixSize : 0);
-        for (uint16_t i = 0; i < table->PatternCount(); ++i) {
-            const auto offset = table->PatternOffset(i);
-            if (!offset)
-                break;
-            starts.push_back(table->Offset() + *offset);
-        }
+        AddTargets(table->PatternOffsets(), starts);
     }
     std::sort(starts.begin(), starts.end());
     starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
@@ -65,7 +66,8 @@ void AddPatternFindings(uint16_t i, uint64_t start, std::span<const uint8_t> cod
 }  // namespace
 
 std::optional<std::span<const uint8_t>> PatternExtent(const MascotData& data, uint16_t i) {
-    const auto pattern = data.PatternAt(i);
+    const auto& table = data.Table();
+    const auto pattern = table ? table->PatternAt(i) : std::nullopt;
     if (!pattern)
         return std::nullopt;
     return Extent(data, BlockStarts(data), pattern->Offset());
@@ -77,7 +79,7 @@ std::vector<std::optional<std::span<const uint8_t>>> PatternExtents(const Mascot
     if (!table)
         return extents;
     const std::vector<uint64_t> starts = BlockStarts(data);
-    for (uint16_t i = 0; i < table->PatternCount() && table->PatternOffset(i); ++i) {
+    for (uint16_t i = 0; i < table->PatternCount() && table->PatternOffsets().Entry(i); ++i) {
         const auto pattern = table->PatternAt(i);
         extents.push_back(pattern ? std::optional(Extent(data, starts, pattern->Offset())) : std::nullopt);
     }
@@ -90,13 +92,14 @@ void CheckContainerCode(const MascotData& data, Findings& findings) {
         return;
     CodeCheckOptions options;
     options.version = data.Version().value_or(0);
-    options.imageCount = data.ImageCount();
+    if (const auto& directory = data.Directory())
+        options.imageCount = directory->ImageCount();
     options.patternCount = table->PatternCount();
     const std::vector<uint64_t> starts = BlockStarts(data);
     // Patterns that share their bytes are checked once.
     std::map<uint64_t, std::vector<CodeFinding>> checked;
     for (uint16_t i = 0; i < table->PatternCount(); ++i) {
-        if (!table->PatternOffset(i))
+        if (!table->PatternOffsets().Entry(i))
             break;
         const auto pattern = table->PatternAt(i);
         if (!pattern)

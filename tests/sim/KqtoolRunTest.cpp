@@ -361,14 +361,20 @@ TEST_F(KqtoolRunTest, FramesShowTheShapedMascotAsAPersonSeesIt) {
 TEST_F(KqtoolRunTest, ExitStatusForUnreadableFilesDataThatCannotRunAndBadOptions) {
     const std::string file = Container({test::kIdlePattern});
     m_dir.Write("junk.kq", "KQ this is no container");
+    m_dir.Write("plain", "a file where a directory should be");
     struct Case {
         std::string args;
         int status;
-        const char* message;
+        std::string message;
     };
     const Case cases[] = {
         {"run " + Dir() + "missing.kq", 2, "missing.kq"},
-        {"run " + m_dir.File("junk.kq"), 1, "could not start"},
+        {"run " + m_dir.File("junk.kq"), 1,
+         "kqtool run: " + m_dir.File("junk.kq") + ": the program could not start on this data"},
+        {"run --dir " + m_dir.File("plain") + " " + file, 2,
+         "kqtool run: cannot make the directory " + m_dir.File("plain")},
+        {"run --frames " + m_dir.File("plain/frames") + " " + file, 2,
+         "kqtool run: cannot make the directory " + m_dir.File("plain/frames")},
         {"run", 64, "no FILE.kq"},
         {"run --seconds ten " + file, 64, "--seconds"},
         {"run --seconds 1.2345 " + file, 64, "--seconds"},

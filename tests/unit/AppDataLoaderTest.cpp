@@ -384,5 +384,36 @@ TEST(DataLoaderTest, GivesItsVerdictAndKeepsTheContainerUntilAccepted) {
     EXPECT_TRUE(loader.Source().OwnsBytes());
 }
 
+// Embedded data is taken in place or turned down with its reason, the container left as it was.
+TEST(DataLoaderTest, EmbeddedDataIsTakenOrTurnedDownWithItsReason) {
+    FakeFiles files;
+    const Bytes sample = Sample(302);
+    struct Case {
+        const char* name;
+        std::optional<Bytes> blob;
+        std::optional<EmbeddedDataFault> fault;  // nothing: taken
+    };
+    const Case cases[] = {
+        {"no resource", std::nullopt, EmbeddedDataFault::Missing},
+        {"empty resource", Bytes{}, EmbeddedDataFault::Unusable},
+        {"header cut", Bytes(sample.begin(), sample.begin() + 35), EmbeddedDataFault::Unusable},
+        {"table cut", Bytes(sample.begin(), sample.end() - 120), EmbeddedDataFault::Unusable},
+        {"whole", sample, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeResources resources;
+        resources.blob = c.blob;
+        DataLoader loader(files, resources);
+        const auto loaded = loader.LoadEmbeddedData();
+        EXPECT_EQ(loaded.Ok(), !c.fault);
+        if (!loaded) {
+            EXPECT_EQ(loaded.Error(), *c.fault);
+        }
+        EXPECT_EQ(loader.Source().HasData(), !c.fault);
+        EXPECT_EQ(loader.Data().Bytes().data(), c.fault ? nullptr : resources.blob->data());
+    }
+}
+
 }  // namespace
 }  // namespace mascot

@@ -231,9 +231,10 @@ TEST_F(BuildCharacterTest, PacksPicturesTextsAndPatterns) {
     EXPECT_EQ(data.Version(), 302);
     EXPECT_EQ(test::SjisToUtf8(std::string(*data.Title())), "テスト");
     EXPECT_EQ(*data.AboutText(), "a\nb");
-    EXPECT_EQ(data.DefaultPosition(), 80);
+    ASSERT_TRUE(data.IsUsable());
+    EXPECT_EQ(data.Table()->DefaultPosition(), 80);
     EXPECT_EQ(test::SjisToUtf8(*data.PatternName(0)), "歩く");
-    ASSERT_EQ(data.ImageCount(), 3);
+    ASSERT_EQ(data.Directory()->ImageCount(), 3);
 
     // Both colour8 images index one table: red, green, black, blue in order of appearance.
     const auto body = data.Image(0);

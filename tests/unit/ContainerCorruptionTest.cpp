@@ -187,7 +187,8 @@ TEST(ContainerCorruptionTest, EveryTruncationNamesTheBlockItCuts) {
                 EXPECT_EQ(data.Image(n).has_value(), length >= full.imageStarts[n] + 58u) << "image " << n;
             for (uint16_t i = 0; i < full.patternStarts.size() && data.Table(); ++i) {
                 const bool offsetThere = length >= full.PatternOffsetField(i) + 4u;
-                EXPECT_EQ(data.PatternAt(i).has_value(), offsetThere && length > full.patternStarts[i])
+                EXPECT_EQ(data.Table()->PatternAt(i).has_value(),
+                          offsetThere && length > full.patternStarts[i])
                     << "pattern " << i;
             }
             if (version == 302) {

@@ -49,9 +49,9 @@ TEST(DemoCharacterTest, HoldsWhatItsManifestSays) {
     EXPECT_EQ(data.FrameWidth(), 112);
     EXPECT_EQ(data.FrameHeight(), 160);
     EXPECT_EQ(test::SjisToUtf8(std::string(*data.Title())), "デモ");
-    EXPECT_EQ(data.DefaultPattern(), 1);
-    EXPECT_EQ(data.DefaultPosition(), 90);
-    ASSERT_EQ(data.ImageCount(), 8);
+    EXPECT_EQ(data.Table()->DefaultPattern(), 1);
+    EXPECT_EQ(data.Table()->DefaultPosition(), 90);
+    ASSERT_EQ(data.Directory()->ImageCount(), 8);
     const auto body = data.Image(0);
     ASSERT_TRUE(body);
     EXPECT_EQ(body->BitCount(), 8);

@@ -66,8 +66,8 @@ TEST_F(DrawDibTest, LaterOverlayWinsWhereTheyOverlap) {
     Surface expected(kFrameWidth, kFrameHeight);
     const test::PixelFn red = [](int32_t, int32_t) { return 0u; };
     const std::vector<uint8_t> first = MakeDib(32, 32, 8, {Rgb(255, 0, 0)}, red);
-    DrawDibAt(surface, 40, 40, ParseOrDie(first));
-    DrawDibAt(surface, 48, 48, ParseOrDie(m_overlay));
+    ASSERT_TRUE(DrawDibAt(surface, 40, 40, ParseOrDie(first)));
+    ASSERT_TRUE(DrawDibAt(surface, 48, 48, ParseOrDie(m_overlay)));
     PaintExpected(expected, 40, 40, 32, 32, [](int32_t, int32_t) { return Rgb(255, 0, 0); });
     PaintExpected(expected, 48, 48, 32, 32, m_overlayColour);
     EXPECT_TRUE(SameSurface("overlap", expected, surface));
@@ -127,7 +127,7 @@ TEST_F(DrawDibTest, ClipsAtTheRightAndBottomEdges) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "at (" << c.x << ", " << c.y << ")");
         Surface surface(kFrameWidth, kFrameHeight);
-        DrawDibAt(surface, 0, 0, ParseOrDie(m_frame));
+        ASSERT_TRUE(DrawDibAt(surface, 0, 0, ParseOrDie(m_frame)));
         Surface expected = surface;
         EXPECT_TRUE(DrawDibAt(surface, c.x, c.y, overlay));
         PaintExpected(expected, c.x, c.y, 32, 32, m_overlayColour);
@@ -160,7 +160,9 @@ TEST_F(DrawDibTest, FormsItCannotDrawLeaveTheSurfaceAlone) {
         const auto dib = ParseDib(c.bytes);
         ASSERT_TRUE(dib);
         Surface surface(8, 8, 0x123456);
-        EXPECT_FALSE(DrawDibAt(surface, 0, 0, *dib));
+        const auto drawn = DrawDibAt(surface, 0, 0, *dib);
+        ASSERT_FALSE(drawn);
+        EXPECT_EQ(drawn.Error(), DrawFault::UnsupportedForm);
         EXPECT_TRUE(SameSurface("untouched", Surface(8, 8, 0x123456), surface));
     }
 }

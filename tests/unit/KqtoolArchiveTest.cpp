@@ -113,7 +113,9 @@ TEST_F(KqtoolArchiveTest, RefusesBrokenInputsWithTheirReason) {
     EXPECT_NE(run.err.find("64 KiB"), std::string::npos) << run.err;
     EXPECT_FALSE(std::filesystem::exists(m_dir.File("many.idx")));
 
-    EXPECT_EQ(Kqtool(m_dir, "archive build nowhere -o x").code, 2);
+    run = Kqtool(m_dir, "archive build nowhere -o x");
+    EXPECT_EQ(run.code, 2);
+    EXPECT_NE(run.err.find("kqtool archive: cannot read folder 'nowhere': "), std::string::npos) << run.err;
     EXPECT_EQ(Kqtool(m_dir, "archive build content").code, 64);
     EXPECT_EQ(Kqtool(m_dir, "archive frobnicate").code, 64);
     EXPECT_EQ(Kqtool(m_dir, "archive list").code, 64);
@@ -128,9 +130,23 @@ TEST_F(KqtoolArchiveTest, RefusesBrokenInputsWithTheirReason) {
     test::WriteBytes(m_dir, "evil.dat", evil->data);
     run = Kqtool(m_dir, "archive extract evil.idx -o out");
     EXPECT_EQ(run.code, 2);
-    EXPECT_NE(run.err.find("not a plain file name"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("kqtool archive: not extracting '../evil': the name is not a plain file name\n"),
+              std::string::npos)
+        << run.err;
     EXPECT_FALSE(std::filesystem::exists(m_dir.File("evil")));
     EXPECT_EQ(test::ReadBytes(m_dir, "out/fine"), Bytes{3});
+
+    // A data file cut short: the entries whose data it lacks are named, the others extracted.
+    test::WriteBytes(m_dir, "short.idx", evil->index);
+    test::WriteBytes(m_dir, "short.dat", Bytes(evil->data.begin(), evil->data.begin() + 2));
+    run = Kqtool(m_dir, "archive extract short.idx -o short fine");
+    EXPECT_EQ(run.code, 2);
+    EXPECT_NE(
+        run.err.find("kqtool archive: not extracting 'fine': its data (offset 2, length 1) lies outside "
+                     "the data file of 2 bytes\n"),
+        std::string::npos)
+        << run.err;
+    EXPECT_FALSE(std::filesystem::exists(m_dir.File("short/fine")));
 
     test::WriteBytes(m_dir, "cut.idx", Bytes(evil->index.begin(), evil->index.end() - 3));
     run = Kqtool(m_dir, "archive list cut.idx");

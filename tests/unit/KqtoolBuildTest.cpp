@@ -58,10 +58,11 @@ TEST_F(KqtoolBuildTest, BuildsACharacterThatChecksAndDisassembles) {
 
     const std::string bytes = m_dir.Read("c.kq");
     const MascotData data(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-    const uint64_t second = data.PatternAt(1)->Offset();
+    ASSERT_TRUE(data.Table());
+    const uint64_t second = data.Table()->PatternAt(1)->Offset();
     ASSERT_EQ(Kqtool("disasm " + m_dir.File("c.kq")), 0) << Err();
-    EXPECT_THAT(Out(), HasSubstr("; pattern 0 at offset " + std::to_string(data.PatternAt(0)->Offset()) +
-                                 ": \"歩く\"\n"));
+    EXPECT_THAT(Out(), HasSubstr("; pattern 0 at offset " +
+                                 std::to_string(data.Table()->PatternAt(0)->Offset()) + ": \"歩く\"\n"));
     EXPECT_THAT(Out(), HasSubstr("; pattern 1 at offset " + std::to_string(second) + ": \"sit\"\n"));
     EXPECT_THAT(Out(), HasSubstr("    Name \"歩く\"\n"));
 

@@ -139,5 +139,65 @@ TEST_F(KqtoolInputTest, AFullStandardOutputIsAFailure) {
     }
 }
 
+// check and dump take one FILE; icon a container and an output whose ending picks the format,
+// --size only for a PNG, the size three digits from 1 to 256. Every icon mistake gets the message
+// that shows both forms. Options may stand anywhere, as for every other command.
+TEST_F(KqtoolInputTest, CheckDumpAndIconTakeExactlyTheirArguments) {
+    std::filesystem::copy_file(MASCOT_DEMO_CONTAINER, m_dir.File("c.kq"));
+    const char* const kIconUsage = "expected CONTAINER and OUT.ico, or CONTAINER OUT.png [--size N]";
+    struct Case {
+        const char* args;
+        int code;
+        const char* err;      // part of the message; empty for none
+        const char* written;  // the output file a successful run leaves
+        int32_t side;         // the PNG's size, 0 when it is no PNG
+    };
+    const Case cases[] = {
+        {"check", 64, "kqtool check: expects exactly one FILE", "", 0},
+        {"dump", 64, "kqtool dump: expects exactly one FILE", "", 0},
+        {"dump c.kq c.kq", 64, "expects exactly one FILE", "", 0},
+        {"dump --bogus c.kq", 64, "unknown option '--bogus'", "", 0},
+        {"icon", 64, kIconUsage, "", 0},
+        {"icon c.kq", 64, kIconUsage, "", 0},
+        {"icon c.kq out.png extra", 64, kIconUsage, "", 0},
+        {"icon c.kq out.ico --size 32", 64, kIconUsage, "", 0},
+        {"icon c.kq out.png --size", 64, kIconUsage, "", 0},
+        {"icon c.kq out.png --size 0", 64, kIconUsage, "", 0},
+        {"icon c.kq out.png --size 257", 64, kIconUsage, "", 0},
+        {"icon c.kq out.png --size 0256", 64, kIconUsage, "", 0},
+        {"icon c.kq out.png --size +5", 64, kIconUsage, "", 0},
+        {"icon c.kq out.png --size 8 --size 8", 64, kIconUsage, "", 0},
+        {"icon c.kq out.png --bogus", 64, kIconUsage, "", 0},
+        {"icon - out.png", 64, kIconUsage, "", 0},
+        {"icon c.kq -", 64, kIconUsage, "", 0},
+        {"icon missing.kq out.ico", 2, "kqtool icon: missing.kq", "", 0},
+        {"icon c.kq out.ico", 0, "", "out.ico", 0},
+        {"icon c.kq out.png", 0, "", "out.png", 48},
+        {"icon c.kq out.png --size 256", 0, "", "out.png", 256},
+        {"icon c.kq out.png --size 007", 0, "", "out.png", 7},
+        {"icon --size 16 c.kq out.png", 0, "", "out.png", 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        for (const char* file : {"out.ico", "out.png", "-"})
+            std::filesystem::remove(m_dir.File(file));
+        const ToolRun run = Kqtool(c.args);
+        EXPECT_EQ(run.code, c.code);
+        if (*c.err)
+            EXPECT_THAT(run.err, HasSubstr(c.err));
+        else
+            EXPECT_EQ(run.err, "");
+        EXPECT_EQ(m_dir.Exists("out.ico"), std::string(c.written) == "out.ico");
+        EXPECT_EQ(m_dir.Exists("out.png"), std::string(c.written) == "out.png");
+        EXPECT_FALSE(m_dir.Exists("-"));
+        if (c.side) {
+            const auto png = ReadPng(m_dir.File("out.png"));
+            ASSERT_TRUE(png) << png.Error();
+            EXPECT_EQ(png->width, c.side);
+            EXPECT_EQ(png->height, c.side);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace mascot

@@ -30,8 +30,8 @@ TEST(MascotDataTest, WriterLaysOutBlocksAsCharacterData) {
     EXPECT_EQ(c.patternStarts, (std::vector<uint32_t>{1836 + 112, 1948 + 10}));
     EXPECT_EQ(data.TotalLength(), 1965u);
     EXPECT_EQ(data.Size(), 1965u);
-    EXPECT_EQ(data.Directory()->ImageOffset(0), 24u);
-    EXPECT_EQ(data.Table()->PatternOffset(1), 112u + 10);
+    EXPECT_EQ(data.Directory()->ImageOffsets().Entry(0), 24u);
+    EXPECT_EQ(data.Table()->PatternOffsets().Entry(1), 112u + 10);
 }
 
 TEST(MascotDataTest, StoredChecksumsAreTheBitCountChecksums) {
@@ -51,7 +51,8 @@ TEST(MascotDataTest, FrameSizeAndImages) {
     const MascotData data(c.Span());
     EXPECT_EQ(data.FrameWidth(), test::kSampleWidth);
     EXPECT_EQ(data.FrameHeight(), test::kSampleHeight);
-    EXPECT_EQ(data.ImageCount(), 4);
+    ASSERT_TRUE(data.Directory());
+    EXPECT_EQ(data.Directory()->ImageCount(), 4);
 
     const auto frame = data.Image(0);
     ASSERT_TRUE(frame);
@@ -101,8 +102,9 @@ TEST(MascotDataTest, TableFieldsAndPatterns) {
     EXPECT_EQ(test::SjisToUtf8(std::string(*data.Title())), "テスト");
     EXPECT_EQ(test::SjisToUtf8(std::string(*data.AboutText())), "テストの\nキャラクター");
     EXPECT_EQ(data.PatternCount(), 2);
-    EXPECT_EQ(data.DefaultPattern(), 1);
-    EXPECT_EQ(data.DefaultPosition(), 90);
+    ASSERT_TRUE(data.Table());
+    EXPECT_EQ(data.Table()->DefaultPattern(), 1);
+    EXPECT_EQ(data.Table()->DefaultPosition(), 90);
     EXPECT_EQ(data.MenuColumnLength(), 0);
 
     const auto code = data.PatternCode(1);
@@ -123,7 +125,7 @@ TEST(MascotDataTest, PatternNamesPlainAndScrambled) {
         const BuiltContainer c = SampleContainer(version);
         const MascotData data(c.Span());
         EXPECT_EQ(data.PatternName(1), "sit");
-        const auto stored = data.PatternAt(1)->StoredName();
+        const auto stored = data.Table()->PatternAt(1)->StoredName();
         ASSERT_TRUE(stored);
         const std::string raw(stored->begin(), stored->end());
         EXPECT_EQ(raw == "sit", version < 301);
@@ -253,7 +255,7 @@ TEST(MascotDataTest, OffsetsOutsideGiveNothing) {
     EXPECT_FALSE(data.PatternCode(0));
     ASSERT_TRUE(data.PatternCode(1));
     EXPECT_EQ(data.PatternCode(1)->size(), 1u);  // its last byte
-    EXPECT_FALSE(data.PatternAt(1)->NameLength());
+    EXPECT_FALSE(data.Table()->PatternAt(1)->NameLength());
     EXPECT_FALSE(data.PatternName(1));
 
     // Headers inside, colour table not: the image exists, its table and bits do not.
@@ -268,7 +270,7 @@ TEST(MascotDataTest, OffsetsOutsideGiveNothing) {
     BuiltContainer longName = SampleContainer();
     longName.PutU16(longName.patternStarts[1] + 1, 200);
     EXPECT_FALSE(MascotData(longName.Span()).PatternName(1));
-    EXPECT_EQ(MascotData(longName.Span()).PatternAt(1)->NameLength(), 200);
+    EXPECT_EQ(MascotData(longName.Span()).Table()->PatternAt(1)->NameLength(), 200);
 }
 
 TEST(MascotDataTest, UsableNeedsHeaderDirectoryAndTableFixedPartsAndAFrameThatFitsAScreen) {

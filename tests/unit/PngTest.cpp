@@ -39,7 +39,7 @@ TEST(PngTest, WindowPictureIsTransparentOutsideTheShape) {
     Surface backBuffer(112, 160);
     const std::vector<uint8_t> frame = test::MakeDib(
         112, 160, 24, {}, [](int32_t x, int32_t y) { return Rgb(uint8_t(x * 2), uint8_t(y), 0x80); });
-    DrawDibAt(backBuffer, 0, 0, test::ParseOrDie(frame));
+    ASSERT_TRUE(DrawDibAt(backBuffer, 0, 0, test::ParseOrDie(frame)));
     const Region shape = test::RegionOfPixels(
         112, 160, [](int32_t x, int32_t y) { return test::MascotOutline(x, y, 112, 160); });
 

@@ -21,7 +21,7 @@ struct SettingsOnDisk {
     SettingsStore store{files, "CAT"};
     SavedSettings settings{store};
 
-    SettingsOnDisk() { store.OpenSettingsStore(dir.Dir()); }
+    SettingsOnDisk() { EXPECT_TRUE(store.OpenSettingsStore(dir.Dir())); }
     std::optional<std::string> Saved(const char* key) const {
         return ProfileLookup(dir.Read("savedata.dat"), kSection, key);
     }
@@ -94,12 +94,14 @@ public:
 TEST(SavedSettingsTest, ARefusedWriteFailsTheSaveButTheOtherKeysAreStillWritten) {
     RefusingFiles files;
     SettingsStore store(files, "CAT");
-    store.OpenSettingsStore(std::string("/mascot/"));
+    ASSERT_TRUE(store.OpenSettingsStore(std::string("/mascot/")));
     SavedSettings settings(store);
     settings.Load();
     settings.HandBack(40, 3);
     files.refuse = 1;  // "Position"
-    EXPECT_FALSE(settings.Save());
+    const auto saved = settings.Save();
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.Error(), SettingsFault::WriteFailed);
     EXPECT_EQ(files.writes, 5);
     EXPECT_EQ(files.text, "[Mascot-CAT]\r\nTopMost=0\r\nPattern=3\r\nFixed=0\r\nUseSound=0\r\n");
     files.refuse = -1;

@@ -32,7 +32,7 @@ TEST(SettingsStoreTest, HandWrittenKeysAndEmptyValues) {
     dir.Write("savedata.dat", "[Mascot-CAT]\nScriptKey= 12 \nEmpty=\n");
     PosixFileSystem files;
     SettingsStore store(files, "CAT");
-    store.OpenSettingsStore(dir.Dir());
+    ASSERT_TRUE(store.OpenSettingsStore(dir.Dir()));
     EXPECT_EQ(store.ReadSettingInt("scriptkey", 0), 12);
     EXPECT_EQ(store.ReadSettingInt("Empty", 55), 55);
 }
@@ -42,11 +42,11 @@ TEST(SettingsStoreTest, TwoBuildsKeepToTheirOwnSections) {
     PosixFileSystem files;
     SettingsStore cat(files, "CAT");
     SettingsStore dog(files, "DOG");
-    cat.OpenSettingsStore(dir.Dir());
-    dog.OpenSettingsStore(dir.Dir());
-    cat.WriteSettingInt("Position", 10);
-    dog.WriteSettingInt("Position", 20);
-    cat.WriteSettingInt("Position", 11);
+    ASSERT_TRUE(cat.OpenSettingsStore(dir.Dir()));
+    ASSERT_TRUE(dog.OpenSettingsStore(dir.Dir()));
+    EXPECT_TRUE(cat.WriteSettingInt("Position", 10));
+    EXPECT_TRUE(dog.WriteSettingInt("Position", 20));
+    EXPECT_TRUE(cat.WriteSettingInt("Position", 11));
     EXPECT_EQ(cat.ReadSettingInt("Position", 0), 11);
     EXPECT_EQ(dog.ReadSettingInt("Position", 0), 20);
     EXPECT_EQ(dir.Read("savedata.dat"), "[Mascot-CAT]\r\nPosition=11\r\n[Mascot-DOG]\r\nPosition=20\r\n");
@@ -57,9 +57,13 @@ TEST(SettingsStoreTest, WithoutADirectoryReadsGiveDefaultsAndWritesDoNothing) {
     SettingsStore store(files, "CAT");
     for (const std::optional<std::string>& dir :
          {std::optional<std::string>(), std::optional<std::string>("")}) {
-        EXPECT_FALSE(store.OpenSettingsStore(dir));
+        const auto opened = store.OpenSettingsStore(dir);
+        ASSERT_FALSE(opened);
+        EXPECT_EQ(opened.Error(), SettingsFault::NoFile);
         EXPECT_FALSE(store.Path().has_value());
-        EXPECT_FALSE(store.WriteSettingInt("Position", 5));
+        const auto written = store.WriteSettingInt("Position", 5);
+        ASSERT_FALSE(written);
+        EXPECT_EQ(written.Error(), SettingsFault::NoFile);
         EXPECT_EQ(store.ReadSettingInt("Position", 90), 90);
     }
     EXPECT_FALSE(std::filesystem::exists("savedata.dat"));
@@ -82,11 +86,10 @@ TEST(SettingsStoreTest, ConcurrentWritersLoseNothingAndReadersSeeWholeFiles) {
         if (pid == 0) {
             PosixFileSystem files;
             SettingsStore store(files, tag);
-            store.OpenSettingsStore(dir.Dir());
-            bool ok = true;
+            bool ok = store.OpenSettingsStore(dir.Dir()).Ok();
             for (int round = 0; round < kRounds; ++round)
                 for (int key = 0; key < kKeys; ++key)
-                    ok = store.WriteSettingInt("Key" + std::to_string(key), round * 100 + key) && ok;
+                    ok = store.WriteSettingInt("Key" + std::to_string(key), round * 100 + key).Ok() && ok;
             _exit(ok ? 0 : 1);
         }
         children.push_back(pid);

@@ -86,14 +86,12 @@ std::span<const uint8_t> NameBytes(std::string_view name) {
     return {reinterpret_cast<const uint8_t*>(name.data()), name.size()};
 }
 
-// The content files of `dir` in no particular order; nothing when the folder cannot be read.
-std::optional<std::vector<ArchiveSource>> ReadSources(const std::string& dir) {
+// The content files of `dir` in no particular order.
+ToolResult<std::vector<ArchiveSource>> ReadSources(const std::string& dir) {
     std::error_code ec;
     fs::directory_iterator it(dir, ec);
-    if (ec) {
-        Fail("cannot read folder '" + dir + "': " + ec.message());
-        return std::nullopt;
-    }
+    if (ec)
+        return "cannot read folder '" + dir + "': " + ec.message();
     std::vector<ArchiveSource> sources;
     for (const fs::directory_entry& entry : it) {
         const std::string name = entry.path().filename().string();
@@ -102,10 +100,8 @@ std::optional<std::vector<ArchiveSource>> ReadSources(const std::string& dir) {
             continue;
         }
         auto bytes = ReadBinaryFile(entry.path().string());
-        if (!bytes) {
-            Fail("cannot read " + bytes.Error());
-            return std::nullopt;
-        }
+        if (!bytes)
+            return "cannot read " + bytes.Error();
         sources.push_back({name, std::move(*bytes)});
     }
     return sources;
@@ -118,7 +114,7 @@ int Build(const Args& args) {
         return UsageError(kArchive, "build needs -o NAME");
     auto sources = ReadSources(args.positional[1]);
     if (!sources)
-        return kExitFailure;
+        return Fail(sources.Error());
     const size_t count = sources->size();
     const auto archive = BuildArchive(std::move(*sources));
     if (!archive)
@@ -170,25 +166,19 @@ bool IsPlainFileName(std::span<const uint8_t> name) {
            text.find('\0') == std::string_view::npos;
 }
 
-bool ExtractEntry(const ArchiveEntry& entry, std::span<const uint8_t> data, const fs::path& dir) {
+ToolResult<Done> ExtractEntry(const ArchiveEntry& entry, std::span<const uint8_t> data, const fs::path& dir) {
     const std::string shown = Printable(entry.name);
-    if (!IsPlainFileName(entry.name)) {
-        Fail("not extracting '" + shown + "': the name is not a plain file name");
-        return false;
-    }
+    if (!IsPlainFileName(entry.name))
+        return "not extracting '" + shown + "': the name is not a plain file name";
     const auto bytes = ArchiveDataOf(entry, data);
-    if (!bytes) {
-        Fail("not extracting '" + shown + "': its data (offset " + std::to_string(entry.dataOffset) +
-             ", length " + std::to_string(entry.length) + ") lies outside the data file of " +
-             std::to_string(data.size()) + " bytes");
-        return false;
-    }
+    if (!bytes)
+        return "not extracting '" + shown + "': its data (offset " + std::to_string(entry.dataOffset) +
+               ", length " + std::to_string(entry.length) + ") lies outside the data file of " +
+               std::to_string(data.size()) + " bytes";
     const std::string path = (dir / std::string(entry.name.begin(), entry.name.end())).string();
-    if (const auto written = WriteBinaryFile(path, *bytes); !written) {
-        Fail("cannot write " + written.Error());
-        return false;
-    }
-    return true;
+    if (const auto written = WriteBinaryFile(path, *bytes); !written)
+        return "cannot write " + written.Error();
+    return Done{};
 }
 
 // The entries to extract: the named ones, or all; false when a named one is missing.
@@ -235,8 +225,12 @@ int Extract(const Args& args) {
         findings = !listing.problems.empty();
         selected = std::move(listing.entries);
     }
-    for (const ArchiveEntry& entry : selected)
-        ok = ExtractEntry(entry, *data, dir) && ok;
+    for (const ArchiveEntry& entry : selected) {
+        if (const auto extracted = ExtractEntry(entry, *data, dir); !extracted) {
+            Fail(extracted.Error());
+            ok = false;
+        }
+    }
     return !ok ? kExitFailure : findings ? kExitFindings : kExitOk;
 }
 

@@ -48,11 +48,10 @@ const Command kCheck{"check", "check a mascot container as the loader does, its 
 int RunCheck(std::span<const std::string> args) {
     if (WantsHelp(kCheck, args))
         return kExitOk;
-    const auto files = ParseOptions<Files>(args, {}, CollectFile);
-    if (!files || files->size() != 1)
-        return UsageError(kCheck, files ? "expects exactly one FILE" : files.Error());
-    const std::string& path = files->front();
-    const auto bytes = ReadBinaryFile(path);
+    const auto path = ParseOnlyFile(args);
+    if (!path)
+        return UsageError(kCheck, path.Error());
+    const auto bytes = ReadBinaryFile(*path);
     if (!bytes) {
         std::printf("%s\n", VerdictLine(std::nullopt).c_str());
         std::fprintf(stderr, "kqtool check: cannot read %s\n", bytes.Error().c_str());

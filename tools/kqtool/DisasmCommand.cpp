@@ -126,7 +126,7 @@ ToolResult<Done> WriteContainerText(const MascotData& data, const Arguments& arg
         if (!text)
             return text.Error();
         // The header apart from the text: a long pattern's text is not copied once more.
-        part += PatternHeader(data, i, data.PatternAt(i)->Offset());
+        part += PatternHeader(data, i, data.Table()->PatternAt(i)->Offset());
         if (auto put = Put(out, part, where); !put)
             return put;
         if (auto put = Put(out, *text, where); !put)

@@ -74,7 +74,7 @@ void DumpImages(const ImageDirectory& directory) {
     std::printf("frame size: %u x %u\n", directory.FrameWidth(), directory.FrameHeight());
     std::printf("images: %u\n", directory.ImageCount());
     for (uint16_t n = 0; n < directory.ImageCount(); ++n) {
-        const auto offset = directory.ImageOffset(n);
+        const auto offset = directory.ImageOffsets().Entry(n);
         const auto image = directory.Image(n);
         if (!offset || !image) {
             std::printf("  image %u: offset %s (outside)\n", n, Field(offset).c_str());
@@ -98,7 +98,7 @@ void DumpTable(const PatternTable& table) {
                 Field(table.StoredMenuColumnLength()).c_str(), Field(table.ColumnGate()).c_str());
     std::printf("patterns: %u\n", table.PatternCount());
     for (uint16_t i = 0; i < table.PatternCount(); ++i) {
-        const auto offset = table.PatternOffset(i);
+        const auto offset = table.PatternOffsets().Entry(i);
         const auto pattern = table.PatternAt(i);
         if (!offset || !pattern) {
             std::printf("  pattern %u: offset %s (outside)\n", i, Field(offset).c_str());
@@ -117,17 +117,16 @@ const Command kDump{"dump", "print the fields of a mascot container", kUsage, Ru
 int RunDump(std::span<const std::string> args) {
     if (WantsHelp(kDump, args))
         return kExitOk;
-    const auto files = ParseOptions<Files>(args, {}, CollectFile);
-    if (!files || files->size() != 1)
-        return UsageError(kDump, files ? "expects exactly one FILE" : files.Error());
-    const std::string& path = files->front();
-    const auto bytes = ReadBinaryFile(path);
+    const auto path = ParseOnlyFile(args);
+    if (!path)
+        return UsageError(kDump, path.Error());
+    const auto bytes = ReadBinaryFile(*path);
     if (!bytes) {
         std::fprintf(stderr, "kqtool dump: cannot read %s\n", bytes.Error().c_str());
         return kExitFailure;
     }
     const MascotData data(*bytes);
-    std::printf("file: %s\n", path.c_str());
+    std::printf("file: %s\n", path->c_str());
     std::printf("size: %zu\n", bytes->size());
     DumpHeader(data);
     if (const auto& directory = data.Directory())

@@ -15,6 +15,7 @@
 #include "tools/common/IconWriter.h"
 #include "tools/common/Png.h"
 #include "tools/kqtool/Command.h"
+#include "tools/kqtool/Options.h"
 
 namespace mascot::kqtool {
 namespace {
@@ -43,27 +44,36 @@ constexpr uint64_t kSettleMs = 1000;
 constexpr int32_t kSizes[] = {16, 32, 48};
 
 struct Request {
-    bool png = false;
-    int32_t size = 48;
+    std::string container;
+    std::string output;
+    std::optional<int32_t> size;
+    int files = 0;
+    bool Png() const { return output.ends_with(".png"); }
 };
 
-// CONTAINER OUT.ico, or CONTAINER OUT.png with an optional --size N.
-std::optional<Request> ParseRequest(std::span<const std::string> args) {
-    if (args.size() < 2 || args[0].starts_with('-') || args[1].starts_with('-'))
-        return std::nullopt;
-    Request request;
-    request.png = args[1].ends_with(".png");
-    if (args.size() == 2)
-        return request;
-    if (!request.png || args.size() != 4 || args[2] != "--size")
-        return std::nullopt;
-    const std::string& size = args[3];
-    if (size.empty() || size.size() > 3 || size.find_first_not_of("0123456789") != std::string::npos)
-        return std::nullopt;
-    request.size = std::stoi(size);
-    if (request.size < 1 || request.size > 256)
-        return std::nullopt;
-    return request;
+using Text = std::string_view;
+
+const Option<Request> kOptions[] = {
+    // At most three digits, as the usage has always taken it.
+    {"--size", "a number from 1 to 256",
+     [](Request& r, Text v) { return v.size() <= 3 && Store(ParseInt(v, 1, 256), r.size); }},
+};
+
+// "-" names no file here: the container is read from a file and the icon written to one.
+bool TakeFile(Request& request, const std::string& value) {
+    if (request.files == 2 || value == "-")
+        return false;
+    (request.files++ == 0 ? request.container : request.output) = value;
+    return true;
+}
+
+// CONTAINER OUT.ico, or CONTAINER OUT.png with an optional --size N. Every mistake gets the one
+// message that shows both forms.
+ToolResult<Request> ParseRequest(std::span<const std::string> args) {
+    const auto parsed = ParseOptions<Request>(args, kOptions, TakeFile);
+    if (!parsed || parsed->files != 2 || (parsed->size && !parsed->Png()))
+        return std::string("expected CONTAINER and OUT.ico, or CONTAINER OUT.png [--size N]");
+    return parsed;
 }
 
 // A program directory of its own, so that the run's settings land nowhere that matters.
@@ -90,8 +100,8 @@ int Run(std::span<const std::string> args) {
         return kExitOk;
     const auto request = ParseRequest(args);
     if (!request)
-        return UsageError(kIcon, "expected CONTAINER and OUT.ico, or CONTAINER OUT.png [--size N]");
-    auto container = ReadBinaryFile(args[0]);
+        return UsageError(kIcon, request.Error());
+    auto container = ReadBinaryFile(request->container);
     if (!container) {
         std::fprintf(stderr, "kqtool icon: %s\n", container.Error().c_str());
         return kExitFailure;
@@ -106,7 +116,7 @@ int Run(std::span<const std::string> args) {
     CMascotApp app(sim.ports, AppConfig{});
     CMainFrame* frame = app.InitInstance() ? app.MainWindow() : nullptr;
     if (!frame || !frame->BackBuffer()) {
-        std::fprintf(stderr, "kqtool icon: %s: the character does not start\n", args[0].c_str());
+        std::fprintf(stderr, "kqtool icon: %s: the character does not start\n", request->container.c_str());
         app.ExitInstance();
         return kExitFailure;
     }
@@ -118,8 +128,9 @@ int Run(std::span<const std::string> args) {
                              : Region::FromRect(Rect{0, 0, picture.Width(), picture.Height()});
     app.DeleteMainWindow();
     app.ExitInstance();
-    const auto written = request->png ? WritePng(args[1], IconPicture(picture, shape, request->size))
-                                      : WriteBinaryFile(args[1], WriteIcon(picture, shape, kSizes));
+    const auto written =
+        request->Png() ? WritePng(request->output, IconPicture(picture, shape, request->size.value_or(48)))
+                       : WriteBinaryFile(request->output, WriteIcon(picture, shape, kSizes));
     if (!written) {
         std::fprintf(stderr, "kqtool icon: %s\n", written.Error().c_str());
         return kExitFailure;

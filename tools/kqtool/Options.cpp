@@ -26,6 +26,15 @@ bool CollectFile(Files& files, const std::string& value) {
     return true;
 }
 
+ToolResult<std::string> ParseOnlyFile(std::span<const std::string> args) {
+    const auto files = ParseOptions<Files>(args, {}, CollectFile);
+    if (!files)
+        return Fail(files.Error());
+    if (files->size() != 1)
+        return Fail(std::string("expects exactly one FILE"));
+    return files->front();
+}
+
 std::string WithExtension(const std::string& path, std::string_view extension) {
     const size_t slash = path.find_last_of('/');
     const size_t dot = path.find_last_of('.');

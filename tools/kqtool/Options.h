@@ -104,6 +104,9 @@ ToolResult<Args> ParseOneFile(std::span<const std::string> args, std::span<const
 using Files = std::vector<std::string>;
 bool CollectFile(Files& files, const std::string& value);
 
+// For commands of one FILE and no options: the file, or why the arguments are not that.
+ToolResult<std::string> ParseOnlyFile(std::span<const std::string> args);
+
 // The path with its extension (after the last '/') replaced by `extension`, or added.
 std::string WithExtension(const std::string& path, std::string_view extension);
 

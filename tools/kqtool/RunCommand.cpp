@@ -95,32 +95,29 @@ int RunRun(std::span<const std::string> args);
 const Command kRun{"run", "run a character headless on a simulated desktop, printing JSON lines", kUsage,
                    RunRun};
 
-// A directory that exists afterwards, made if needed; false with a message when that fails.
-bool EnsureDirectory(const std::string& path) {
+// A directory that exists afterwards, made if needed.
+ToolResult<Done> EnsureDirectory(const std::string& path) {
     std::error_code error;
     std::filesystem::create_directories(path, error);
     if (std::filesystem::is_directory(path, error))
-        return true;
-    std::fprintf(stderr, "kqtool run: cannot make the directory %s\n", path.c_str());
-    return false;
+        return Done{};
+    return "cannot make the directory " + path;
 }
 
 // The program directory of this run; a temporary one is removed when the run ends.
 class ProgramDir {
 public:
-    bool Make(const std::optional<std::string>& given) {
+    ToolResult<Done> Make(const std::optional<std::string>& given) {
         if (given) {
             m_path = std::filesystem::absolute(*given).string();
             return EnsureDirectory(m_path);
         }
         std::string pattern = (std::filesystem::temp_directory_path() / "kqtool-run-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) {
-            std::fprintf(stderr, "kqtool run: cannot make a temporary directory\n");
-            return false;
-        }
+        if (!mkdtemp(pattern.data()))
+            return std::string("cannot make a temporary directory");
         m_path = pattern;
         m_temporary = true;
-        return true;
+        return Done{};
     }
     ~ProgramDir() {
         std::error_code ignored;
@@ -146,22 +143,26 @@ int RunRun(std::span<const std::string> args) {
         return kExitFailure;
     }
     ProgramDir dir;
-    if (!dir.Make(options->dir) || (options->framesDir && !EnsureDirectory(*options->framesDir)))
+    auto made = dir.Make(options->dir);
+    if (made && options->framesDir)
+        made = EnsureDirectory(*options->framesDir);
+    if (!made) {
+        std::fprintf(stderr, "kqtool run: %s\n", made.Error().c_str());
         return kExitFailure;
+    }
     RunSession session(*options, dir.WithSeparator(), stdout);
     if (const auto written = session.WriteSettings(); !written) {
         std::fprintf(stderr, "kqtool run: %s\n", written.Error().c_str());
         return kExitFailure;
     }
-    const bool started = session.Run(std::move(*container));
+    const auto started = session.Run(std::move(*container));
     if (!session.SettingsSaved()) {
         std::fprintf(stderr, "kqtool run: the settings could not be written to %s%s at exit\n",
                      dir.WithSeparator().c_str(), kSettingsFileName);
         return kExitFailure;
     }
     if (!started) {
-        std::fprintf(stderr, "kqtool run: %s: the program could not start on this data\n",
-                     options->file.c_str());
+        std::fprintf(stderr, "kqtool run: %s\n", started.Error().c_str());
         return kExitFindings;
     }
     return session.FramesFailed() ? kExitFailure : kExitOk;

@@ -42,7 +42,8 @@ RunSession::~RunSession() {
 
 ToolResult<Done> RunSession::WriteSettings() {
     SettingsStore store(m_sim.files, m_options.tag);
-    store.OpenSettingsStore(m_programDir);
+    // A store without a file fails each write below, which says so.
+    (void)store.OpenSettingsStore(m_programDir);
     const std::pair<const char*, const std::optional<int32_t>&> settings[] = {
         {"Fixed", m_options.fixed}, {"Position", m_options.position}, {"Pattern", m_options.pattern}};
     for (const auto& [key, value] : settings) {
@@ -61,7 +62,7 @@ void RunSession::SetUpDesktop() {
     }
 }
 
-bool RunSession::Run(std::vector<uint8_t> container) {
+ToolResult<Done> RunSession::Run(std::vector<uint8_t> container) {
     m_sim.resources.Add(kDataType, kDataId, std::move(container));
     SetUpDesktop();
     AppConfig config;
@@ -80,7 +81,9 @@ bool RunSession::Run(std::vector<uint8_t> container) {
     m_app->ExitInstance();
     m_sim.desktop.Log().SetObserver(nullptr);
     std::fflush(m_out);
-    return started;
+    if (!started)
+        return m_options.file + ": the program could not start on this data";
+    return Done{};
 }
 
 // --- The simulated user -----------------------------------------------------------------------

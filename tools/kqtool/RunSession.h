@@ -37,9 +37,9 @@ public:
     // there before the start; fails when the file cannot be written.
     ToolResult<Done> WriteSettings();
     // Embeds `container` as the program's data, starts the program, runs it for the options'
-    // time, closes the mascot as the user would and runs the exit processing. False when the
+    // time, closes the mascot as the user would and runs the exit processing. Fails when the
     // program could not start on the data.
-    bool Run(std::vector<uint8_t> container);
+    ToolResult<Done> Run(std::vector<uint8_t> container);
     // Whether the exit processing wrote the settings file.
     bool SettingsSaved() const { return m_app && m_app->SettingsSaved(); }
     // A frame picture could not be written (the run went on without pictures).
