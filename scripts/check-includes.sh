@@ -3,8 +3,9 @@
 # default). The tree is layered, and every include points down:
 #
 #   programs/   the entry points, mascotctl, install files: may include anything below
-#   backends/   one folder per backend: itself, the shared POSIX pieces, the ports and the
-#               core's public face (data/, render/); never another backend, the application or a tool
+#   backends/   one folder per backend: itself, the shared POSIX pieces, what every backend shares
+#               (common/), the ports and the core's public face (data/, render/); never another
+#               backend, the application or a tool
 #   core        app/ on top of ui/ res/ sound/ script/ placement/ render/, all on data/
 #   ports/      the interfaces the core talks to the platform through: nothing but themselves
 #
@@ -47,11 +48,11 @@ for backend in backends/*/; do
     [ -d "$backend" ] || continue
     backend=${backend%/}
     [ "$backend" = backends/wayland ] && continue
-    allow "$backend" "$backend|backends/posix|ports|data|render"
+    allow "$backend" "$backend|backends/common|backends/posix|ports|data|render"
 done
 # The Wayland backend draws its menus, dialogs and text with the X11 backend's Qt pieces, and
 # plays sound through its SDL output, until those stand in a folder of their own.
-allow backends/wayland 'backends/wayland|backends/linux|backends/posix|ports|data|render'
+allow backends/wayland 'backends/wayland|backends/linux|backends/common|backends/posix|ports|data|render'
 
 allow tools 'tools|app|ui|res|sound|script|placement|render|data|ports|backends/sim|backends/posix'
 
