@@ -19,7 +19,8 @@ set(package mascot-${PROJECT_VERSION}-${flavour})
 set(packages ${PROJECT_BINARY_DIR}/packages)
 set(stage ${CMAKE_CURRENT_BINARY_DIR}/stage/${package})
 
-# The read-me lists the shipped programs; the installer gets one Character per program.
+# The read-me lists the shipped programs (its lines end in CRLF, those substituted too); the
+# installer gets one Character per program.
 get_property(shipped GLOBAL PROPERTY MASCOT_SHIPPED_CHARACTERS)
 get_property(content GLOBAL PROPERTY MASCOT_CONTENT_FILES)
 set(MASCOT_README_PROGRAMS "")
@@ -32,8 +33,8 @@ foreach(tag IN LISTS shipped)
     mascot_program_name(${tag} program)
     get_property(name GLOBAL PROPERTY MASCOT_CHARACTER_NAME_${tag})
     get_property(name_ja GLOBAL PROPERTY MASCOT_CHARACTER_NAME_JA_${tag})
-    string(APPEND MASCOT_README_PROGRAMS "  ${program}.exe  ${name}\n")
-    string(APPEND MASCOT_README_PROGRAMS_JA "  ${program}.exe  ${name_ja}\n")
+    string(APPEND MASCOT_README_PROGRAMS "  ${program}.exe  ${name}\r\n")
+    string(APPEND MASCOT_README_PROGRAMS_JA "  ${program}.exe  ${name_ja}\r\n")
     list(APPEND programs ${program})
     string(REPLACE "-" "_" id ${program})
     string(APPEND nsis_characters "!insertmacro Character ${id} ${program} \"${name}\" \"${name_ja}\"\n")

@@ -15,73 +15,21 @@ kqtool=$2
 container=$3
 other=$4
 
-work=$(mktemp -d /tmp/mascot-win32-XXXXXX)
+source "$(dirname "$0")/wine-lib.sh"
 app=$work/app
-pids=()
-failures=0
-
-cleanup() {
-    local status=$?
-    WINEPREFIX=$work/prefix wineserver -k 2>/dev/null || true
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    if ((status != 0 || failures != 0)) && [[ -f $work/mascot.log ]]; then
-        echo "--- the mascot's Wine log (last lines)"; tail -n 20 "$work/mascot.log"
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
-
-# A display of our own: the first free number from 60 up.
-display=60
-while [[ -e /tmp/.X11-unix/X$display || -e /tmp/.X$display-lock ]]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-export DISPLAY=:$display WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-for _ in $(seq 300); do [[ -e /tmp/.X11-unix/X$display ]] && break; sleep 0.1; done
-
-wineboot -i >/dev/null 2>&1
-# Every program on one virtual desktop whose shell shows a taskbar (class Shell_TrayWnd).
-wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d shell /f >/dev/null 2>&1
-wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v shell /d 1280x800 /f >/dev/null 2>&1
-
+probe_dir=$app
+wine_desktop_start
 mkdir -p "$app"
 cp "$bin"/*.exe "$bin"/*.wav "$app"/ 2>/dev/null || cp "$bin"/*.exe "$app"/
-probe() { wine "$app/mascot_probe.exe" "$@" 2>/dev/null | tr -d '\r'; }
-# The handle and rectangle of windows of a class: "handle visible left top right bottom" lines.
-windows_of() { probe windows | awk -F'\t' -v c="$1" '$4 == c { print $1, $2, $3 }'; }
-# Waits until `check` succeeds, up to about `seconds`.
-wait_for() {
-    local seconds=$1; shift
-    for _ in $(seq $((seconds * 5))); do "$@" && return 0; sleep 0.2; done
-    return 1
-}
-has_window() { [[ -n $(windows_of "$1") ]]; }
-visible_mascots() { [[ $(windows_of ZupoMascot | awk '$2 == 1' | wc -l) -eq $1 ]]; }
-no_mascots() { [[ -z $(windows_of ZupoMascot) ]]; }
-start() { (cd "$app" && exec wine "$@" >>"$work/mascot.log" 2>&1) & }
-# Where kqtool puts the mascot for this foreground and taskbar: "x y" of its first show.
-expected() {
-    "$kqtool" run --seconds 1 --foreground "$1" --taskbar "$2" ${3:+--fixed "$3"} "$container" |
-        sed -n 's/.*"ev":"show","x":\(-\{0,1\}[0-9]*\),"y":\(-\{0,1\}[0-9]*\).*/\1 \2/p' | head -n 1
-}
+start() { start_in "$app" "$@"; }
 
-start notepad
-wait_for 30 has_window Notepad || { fail "notepad did not start"; exit 1; }
-notepad=$(windows_of Notepad | awk '{ print $1; exit }')
-probe move "$notepad" 200 200
-probe foreground "$notepad" >/dev/null
-taskbar=$(windows_of Shell_TrayWnd | awk '{ print $3 "," $4 "," $5 "," $6; exit }')
-[[ -n $taskbar ]] || fail "no taskbar"
+notepad_start 200 200
 
 # --- On notepad, where the formula says, with its shape.
 WINEDEBUG=+menu start mascot.exe
 wait_for 30 visible_mascots 1 || { fail "the mascot did not show"; exit 1; }
 read -r mascot _ ml mt mr mb < <(windows_of ZupoMascot)
-np=$(windows_of Notepad | awk '{ print $3 "," $4 "," $5 "," $6; exit }')
+np=$(rect_of Notepad)
 want=$(expected "$np" "$taskbar")
 [[ "$ml $mt" == "$want" ]] && pass "on notepad $np at $ml,$mt" || fail "on notepad $np: at $ml,$mt, kqtool says $want"
 region=$(probe region "$mascot")
@@ -90,7 +38,7 @@ inside=$(awk -v w=$((mr - ml)) -v h=$((mb - mt)) '$1 < 0 || $2 < 0 || $3 > w || 
 
 # --- Follows notepad.
 probe move "$notepad" 300 260
-np=$(windows_of Notepad | awk '{ print $3 "," $4 "," $5 "," $6; exit }')
+np=$(rect_of Notepad)
 want=$(expected "$np" "$taskbar")
 followed() { read -r _ _ ml mt _ < <(windows_of ZupoMascot); [[ "$ml $mt" == "$want" ]]; }
 wait_for 20 followed && pass "followed notepad to $np" || fail "after notepad moved to $np: at $ml,$mt, kqtool says $want"
@@ -110,9 +58,9 @@ wait_for 10 mascot_foreground && pass "the mascot is the foreground while its me
     fail "foreground with the menu open: $(probe foreground), mascot $mascot"
 # 設定(&S)... and ランダム選択, as the wide menu functions received them.
 japanese_texts() {
-    grep -q 'L"\\8a2d\\5b9a(&S)..."' "$work/mascot.log" && grep -q 'L"\\30e9\\30f3\\30c0\\30e0\\9078\\629e"' "$work/mascot.log"
+    grep -q 'L"\\8a2d\\5b9a(&S)..."' "$wine_log" && grep -q 'L"\\30e9\\30f3\\30c0\\30e0\\9078\\629e"' "$wine_log"
 }
-wait_for 10 japanese_texts && pass "menu texts in Japanese" || fail "menu texts: $(grep -m 3 InsertMenuW "$work/mascot.log")"
+wait_for 10 japanese_texts && pass "menu texts in Japanese" || fail "menu texts: $(grep -m 3 InsertMenuW "$wine_log")"
 probe key 0x1B
 back() { [[ $(probe foreground) == "$notepad" ]]; }
 wait_for 20 back && pass "the foreground went back to notepad" || fail "foreground after the menu: $(probe foreground)"
