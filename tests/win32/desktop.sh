@@ -5,15 +5,18 @@
 # re-track message, shows its menu in Japanese and gives the foreground back when the menu
 # closes, takes Alt+F4 in its menu for its Exit item (notepad stays and the settings are saved),
 # sits on the taskbar with "Fixed" 1, and close-all ends two mascots of different builds, each
-# saving its settings.
-#   desktop.sh BIN_DIR KQTOOL CONTAINER OTHER_PROGRAM
-# CONTAINER is what mascot.exe carries; OTHER_PROGRAM another character's program.
+# saving its settings. A fresh prefix has no Japanese font; with the installed IPA Gothic linked
+# to the menu font the menu draws its Japanese texts (shots/menu-japanese.png).
+#   desktop.sh BIN_DIR KQTOOL CONTAINER OTHER_PROGRAM SHOTS
+# CONTAINER is what mascot.exe carries; OTHER_PROGRAM another character's program; SHOTS the
+# folder for the screenshots.
 set -euo pipefail
 [[ -n ${MASCOT_WIN32_TRACE:-} ]] && set -x
 bin=$1
 kqtool=$2
 container=$3
 other=$4
+shots=$5
 
 source "$(dirname "$0")/wine-lib.sh"
 app=$work/app
@@ -22,6 +25,23 @@ wine_desktop_start
 mkdir -p "$app"
 cp "$bin"/*.exe "$bin"/*.wav "$app"/ 2>/dev/null || cp "$bin"/*.exe "$app"/
 start() { start_in "$app" "$@"; }
+mkdir -p "$shots"
+
+# --- The menu font: boxes for Japanese in a fresh prefix; glyphs once IPA Gothic is linked to
+# it, as a Japanese system links its own fonts (the link is what Wine follows for a character the
+# menu font lacks; the file in the prefix's Fonts folder makes it found without fontconfig).
+[[ $(probe menufont) == boxes ]] && pass "a fresh prefix draws Japanese menu texts as boxes" ||
+    fail "the menu font of a fresh prefix: $(probe menufont)"
+ipa=/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf
+if [[ -f $ipa ]]; then
+    ln -s "$ipa" "$WINEPREFIX/drive_c/windows/Fonts/ipag.ttf"
+    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v Tahoma \
+        /t REG_MULTI_SZ /d 'ipag.ttf,IPAGothic' /f >/dev/null 2>&1
+    [[ $(probe menufont) == glyphs ]] && pass "with IPA Gothic linked the menu font draws Japanese" ||
+        fail "IPA Gothic linked, the menu font still draws $(probe menufont)"
+else
+    fail "no $ipa (fonts-ipafont-gothic) for the Japanese menu"
+fi
 
 notepad_start 200 200
 
@@ -47,9 +67,16 @@ wait_for 20 followed && pass "followed notepad to $np" || fail "after notepad mo
 [[ $(probe track "$mascot") == 0 ]] && pass "re-track answered 0" || fail "re-track"
 
 # --- The menu: Japanese texts, the foreground while it is open and back to notepad after.
-read -r x0 y0 x1 y1 < <(head -n 1 <<<"$region")
-read -r _ _ ml mt _ < <(windows_of ZupoMascot)
-probe rclick $((ml + (x0 + x1) / 2)) $((mt + (y0 + y1) / 2))
+# Right-clicks the mascot where it is now: the middle of the largest rectangle of its shape as
+# it is at this moment (the shape changes with each pose; a click beside it reaches notepad).
+rclick_mascot() {
+    local handle ml mt
+    read -r handle _ ml mt _ < <(windows_of ZupoMascot)
+    probe region "$handle" | awk -v l="$ml" -v t="$mt" '
+        ($3 - $1) * ($4 - $2) > best { best = ($3 - $1) * ($4 - $2); x = l + int(($1 + $3) / 2); y = t + int(($2 + $4) / 2) }
+        END { print x, y }' | { read -r x y; probe rclick "$x" "$y"; }
+}
+rclick_mascot
 # Wine opens the menu some moments after the click, later still on a loaded machine.
 menu_open() { probe menus >/dev/null; }
 wait_for 30 menu_open && pass "the menu opened" || fail "no menu opened"
@@ -61,6 +88,7 @@ japanese_texts() {
     grep -q 'L"\\8a2d\\5b9a(&S)..."' "$wine_log" && grep -q 'L"\\30e9\\30f3\\30c0\\30e0\\9078\\629e"' "$wine_log"
 }
 wait_for 10 japanese_texts && pass "menu texts in Japanese" || fail "menu texts: $(grep -m 3 InsertMenuW "$wine_log")"
+import -display "$DISPLAY" -window root "$shots/menu-japanese.png" 2>/dev/null || fail "no screenshot of the menu"
 probe key 0x1B
 back() { [[ $(probe foreground) == "$notepad" ]]; }
 wait_for 20 back && pass "the foreground went back to notepad" || fail "foreground after the menu: $(probe foreground)"
@@ -68,8 +96,7 @@ wait_for 20 back && pass "the foreground went back to notepad" || fail "foregrou
 # --- Alt+F4 with the menu open is what the menu's Exit item says: the mascot ends and saves its
 # settings, and notepad, the window under it, stays.
 rm -f "$app/savedata.dat"
-read -r _ _ ml mt _ < <(windows_of ZupoMascot)
-probe rclick $((ml + (x0 + x1) / 2)) $((mt + (y0 + y1) / 2))
+rclick_mascot
 wait_for 5 probe menus >/dev/null || fail "no menu opened for Alt+F4"
 probe chord 0x12 0x73
 wait_for 10 no_mascots && pass "Alt+F4 in the menu ended the mascot" || fail "Alt+F4 in the menu left the mascot running"
