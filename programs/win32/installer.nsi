@@ -25,7 +25,6 @@ SetCompressor /SOLID lzma
 !include "LogicLib.nsh"
 !include "StrFunc.nsh"
 ${StrStr}
-${UnStrStr}
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
@@ -52,7 +51,37 @@ LangString REMOVE_SETTINGS ${LANG_JAPANESE} "設定も削除する"
 
 Var Options
 
+; A running mascot holds its program file open, so neither the install nor the uninstall could
+; replace or remove it (with "start with Windows" one is running whenever the user is signed in).
+; Each is asked to close as the user closes it, saving its settings; a mascot that does not go
+; within about ten seconds is left, and the files it holds are left with it.
+!macro CloseMascotsFunction UN
+    Function ${UN}CloseMascots
+        StrCpy $1 0
+        ${Do}
+            FindWindow $0 "ZupoMascot"
+            ${If} $0 == 0
+            ${OrIf} $1 >= 100
+                ${Break}
+            ${EndIf}
+            ${If} $1 = 0
+            ${OrIf} $1 = 50
+                ; Every mascot window, once more half-way should one have missed the first.
+                ${Do}
+                    SendMessage $0 ${WM_CLOSE} 0 0 /TIMEOUT=2000
+                    FindWindow $0 "ZupoMascot" "" 0 $0
+                ${LoopUntil} $0 == 0
+            ${EndIf}
+            Sleep 100
+            IntOp $1 $1 + 1
+        ${Loop}
+    FunctionEnd
+!macroend
+!insertmacro CloseMascotsFunction ""
+!insertmacro CloseMascotsFunction "un."
+
 Section "-Programs" SecPrograms
+    Call CloseMascots
     SetOutPath "$INSTDIR"
     File /r "${STAGE}\*.*"
     ; Also what marks this copy as installed: an installed program keeps its settings in
@@ -115,6 +144,7 @@ Function .onInit
 FunctionEnd
 
 Section "-un.Programs"
+    Call un.CloseMascots
     !insertmacro RemoveInstalled
     Delete "$INSTDIR\uninstall.exe"
     RMDir "$INSTDIR"

@@ -75,19 +75,24 @@ wait_for 30 no_mascots || fail "the installed mascot did not close"
 wait_for 10 grep -q '^\[Mascot-' "$settings" && pass "settings saved in %APPDATA%\\mascot\\savedata.dat" ||
     fail "no settings in $settings"
 [[ ! -e $install/savedata.dat ]] && pass "nothing saved in the program folder" || fail "settings saved in $install"
-kept=$(cat "$settings" 2>/dev/null)
 
-# --- The silent uninstall: everything it installed goes, the settings stay. The uninstaller
-# runs a copy of itself and returns at once; the files go after.
+# --- The silent uninstall: everything it installed goes, the settings stay, and a mascot still
+# running (as one started with Windows is) is closed first, saving its settings. The
+# uninstaller runs a copy of itself and returns at once; the files go after.
+start_in "$install" mascot.exe
+wait_for 30 visible_mascots 1 || fail "the installed mascot did not show again"
+rm -f "$settings"
 uninstall_silently() {
     timeout 120 wine "$install/uninstall.exe" /S "$@" >>"$wine_log" 2>&1 || fail "the uninstaller exited with $?"
     wait_for 60 test ! -e "$install" || fail "the program folder stayed: $(ls "$install" 2>&1 | tr '\n' ' ')"
 }
 uninstall_silently
+wait_for 30 no_mascots && pass "the uninstaller closed the running mascot" || fail "the mascot still runs after the uninstall"
 [[ ! -e $menu ]] && pass "the Start-menu entries are gone" || fail "Start-menu entries left: $(ls "$menu")"
 [[ -z $(reg_value "$run_key" mascot) ]] && pass "the Run key entry is gone" || fail "the Run key still starts mascot"
 wine reg query "$uninstall_key" >/dev/null 2>&1 && fail "the programs list still has it" || pass "gone from the programs list"
-[[ $(cat "$settings" 2>/dev/null) == "$kept" ]] && pass "the settings were kept" || fail "the settings changed or went: $settings"
+grep -q '^\[Mascot-' "$settings" 2>/dev/null && pass "the settings the closed mascot saved were kept" ||
+    fail "no settings kept in $settings"
 
 # --- Asked to, the uninstall removes the settings too.
 install_silently
