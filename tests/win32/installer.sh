@@ -4,7 +4,8 @@
 # "start with Windows" it was asked for and the uninstaller in the programs list; the installed
 # mascot perches on notepad where the placement formula says and keeps its settings in
 # %APPDATA%\mascot\, not in its folder; the silent uninstall takes away all it installed and
-# keeps the settings, unless told to remove them.
+# keeps the settings, unless told to remove them; install and uninstall close a running mascot
+# first.
 #   installer.sh SETUP PROBE_DIR KQTOOL CONTAINER PROGRAMS SHOTS
 # PROGRAMS is the ";"-separated list of the shipped programs (mascot.exe among them); CONTAINER is
 # what mascot.exe carries; SHOTS the folder for the screenshots.
@@ -94,8 +95,13 @@ wine reg query "$uninstall_key" >/dev/null 2>&1 && fail "the programs list still
 grep -q '^\[Mascot-' "$settings" 2>/dev/null && pass "the settings the closed mascot saved were kept" ||
     fail "no settings kept in $settings"
 
-# --- Asked to, the uninstall removes the settings too.
+# --- Installing again over a running mascot closes it first; asked to, the uninstall removes the
+# settings too.
 install_silently
+start_in "$install" mascot.exe
+wait_for 30 visible_mascots 1 || fail "the reinstalled mascot did not show"
+install_silently
+wait_for 30 no_mascots && pass "installing again closed the running mascot" || fail "the mascot still runs after installing again"
 uninstall_silently /REMOVESETTINGS
 [[ ! -e $settings && ! -e $appdata/mascot ]] && pass "/REMOVESETTINGS removed the settings" ||
     fail "/REMOVESETTINGS left $(ls "$appdata/mascot" 2>&1)"
