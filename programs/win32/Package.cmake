@@ -28,7 +28,8 @@ set(MASCOT_README_PROGRAMS_JA "")
 set(programs "")
 set(nsis_characters "")
 set(nsis_autostart "")
-set(nsis_remove "")
+set(nsis_delete "")
+set(nsis_remove "    !insertmacro DeletePrograms\n")
 foreach(tag IN LISTS shipped)
     mascot_program_name(${tag} program)
     get_property(name GLOBAL PROPERTY MASCOT_CHARACTER_NAME_${tag})
@@ -37,9 +38,10 @@ foreach(tag IN LISTS shipped)
     string(APPEND MASCOT_README_PROGRAMS_JA "  ${program}.exe  ${name_ja}\r\n")
     list(APPEND programs ${program})
     string(REPLACE "-" "_" id ${program})
-    string(APPEND nsis_characters "!insertmacro Character ${id} ${program} \"${name}\" \"${name_ja}\"\n")
+    string(APPEND nsis_characters "    !insertmacro Character ${id} ${program} \"${name}\" \"${name_ja}\"\n")
     string(APPEND nsis_autostart "    !insertmacro Autostart ${id} ${program}\n")
-    string(APPEND nsis_remove "    !insertmacro Uninstall ${program}\n    Delete \"$INSTDIR\\${program}.exe\"\n")
+    string(APPEND nsis_delete "    !insertmacro DeleteProgram \"$INSTDIR\\${program}.exe\"\n")
+    string(APPEND nsis_remove "    !insertmacro Uninstall ${program}\n")
 endforeach()
 foreach(file IN LISTS content ITEMS README.txt COPYRIGHT.txt)
     get_filename_component(file_name ${file} NAME)
@@ -52,7 +54,9 @@ file(READ ${PROJECT_SOURCE_DIR}/programs/install/copyright copyright)
 file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/COPYRIGHT.txt CONTENT "${copyright}" @ONLY NEWLINE_STYLE CRLF)
 set(characters_nsh ${CMAKE_CURRENT_BINARY_DIR}/characters.nsh)
 file(WRITE ${characters_nsh}
-    "${nsis_characters}!macro SelectAutostart\n${nsis_autostart}!macroend\n"
+    "!macro Characters\n${nsis_characters}!macroend\n"
+    "!macro SelectAutostart\n${nsis_autostart}!macroend\n"
+    "!macro DeletePrograms\n${nsis_delete}!macroend\n"
     "!macro RemoveInstalled\n${nsis_remove}!macroend\n")
 
 list(TRANSFORM programs APPEND .exe OUTPUT_VARIABLE program_files)

@@ -80,8 +80,33 @@ Var Options
 !insertmacro CloseMascotsFunction ""
 !insertmacro CloseMascotsFunction "un."
 
+; DeleteProgram FILE: removes a program file, trying again for up to ten seconds while it is
+; still in use: a closed mascot's window goes before its process has ended. A missing file is no
+; error.
+!macro DeleteProgram FILE
+    StrCpy $1 0
+    ${Do}
+        ClearErrors
+        Delete "${FILE}"
+        ${IfNot} ${Errors}
+        ${OrIf} $1 >= 100
+            ${Break}
+        ${EndIf}
+        Sleep 100
+        IntOp $1 $1 + 1
+    ${Loop}
+!macroend
+
+; CHARACTERS defines the macros Characters (a Character per program), SelectAutostart (an
+; Autostart per program), DeletePrograms (a DeleteProgram per program file) and RemoveInstalled
+; (DeletePrograms, an Uninstall per program and a Delete per other file the installer put in the
+; program folder: never the whole folder, which the user may have chosen and which may hold
+; more).
+!include "${CHARACTERS}"
+
 Section "-Programs" SecPrograms
     Call CloseMascots
+    !insertmacro DeletePrograms
     SetOutPath "$INSTDIR"
     File /r "${STAGE}\*.*"
     ; Also what marks this copy as installed: an installed program keeps its settings in
@@ -128,11 +153,7 @@ SectionEnd
     DeleteRegValue HKCU "${RUN_KEY}" "${PROGRAM}"
 !macroend
 
-; CHARACTERS calls Character for each program, then defines the macros SelectAutostart (an
-; Autostart per program) and RemoveInstalled (an Uninstall per program and a Delete per file the
-; installer put in the program folder: never the whole folder, which the user may have chosen
-; and which may hold more).
-!include "${CHARACTERS}"
+!insertmacro Characters
 
 Function .onInit
     ${GetParameters} $R0

@@ -101,7 +101,9 @@ wait_for 5 probe menus >/dev/null || fail "no menu opened for Alt+F4"
 probe chord 0x12 0x73
 wait_for 10 no_mascots && pass "Alt+F4 in the menu ended the mascot" || fail "Alt+F4 in the menu left the mascot running"
 has_window Notepad && pass "notepad stayed open" || { fail "Alt+F4 in the menu closed notepad"; exit 1; }
-grep -q '^\[Mascot-' "$app/savedata.dat" && pass "settings saved after Alt+F4" || fail "savedata.dat after Alt+F4: $(cat "$app/savedata.dat" 2>&1)"
+# A program saves as it ends, which may be a moment after its window went.
+saved() { [[ $(grep -c '^\[Mascot-' "$app/savedata.dat" 2>/dev/null) -ge $1 ]]; }
+wait_for 10 saved 1 && pass "settings saved after Alt+F4" || fail "savedata.dat after Alt+F4: $(cat "$app/savedata.dat" 2>&1)"
 probe foreground "$notepad" >/dev/null
 start mascot.exe
 wait_for 30 visible_mascots 1 || { fail "the mascot did not show again"; exit 1; }
@@ -111,7 +113,7 @@ read -r mascot _ < <(windows_of ZupoMascot)
 rm -f "$app/savedata.dat"
 probe close "$mascot"
 wait_for 30 no_mascots || fail "the mascot did not close"
-grep -q '^\[Mascot-' "$app/savedata.dat" && pass "settings saved on close" || fail "savedata.dat: $(cat "$app/savedata.dat" 2>&1)"
+wait_for 10 saved 1 && pass "settings saved on close" || fail "savedata.dat: $(cat "$app/savedata.dat" 2>&1)"
 sed -i 's/^Fixed=.*/Fixed=1/' "$app/savedata.dat"
 start mascot.exe
 wait_for 30 visible_mascots 1 || fail "the mascot did not show with Fixed 1"
@@ -125,7 +127,6 @@ wait_for 30 visible_mascots 2 || fail "the second mascot did not show"
 rm -f "$app/savedata.dat"
 probe command "$mascot" 32802
 wait_for 30 no_mascots && pass "close-all closed both" || fail "close-all left $(windows_of ZupoMascot | wc -l)"
-sections=$(grep -c '^\[Mascot-' "$app/savedata.dat" 2>/dev/null || true)
-[[ $sections == 2 ]] && pass "both saved their settings" || fail "savedata.dat after close-all: $(cat "$app/savedata.dat" 2>&1)"
+wait_for 10 saved 2 && pass "both saved their settings" || fail "savedata.dat after close-all: $(cat "$app/savedata.dat" 2>&1)"
 
 ((failures == 0))
