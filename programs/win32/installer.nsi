@@ -170,13 +170,18 @@ Section "-un.Programs"
     Delete "$INSTDIR\uninstall.exe"
     RMDir "$INSTDIR"
     RMDir /r "${MENU_FOLDER}"
-    DeleteRegKey HKCU "${UNINSTALL_KEY}"
 SectionEnd
 
 Section /o "un.$(REMOVE_SETTINGS)" SecUnSettings
     Delete "${SETTINGS_FOLDER}\savedata.dat"
     RMDir "${SETTINGS_FOLDER}"
 SectionEnd
+
+; Out of the programs list when everything else is done, so that the entry stays for another try
+; should the uninstall not get through.
+Function un.onUninstSuccess
+    DeleteRegKey HKCU "${UNINSTALL_KEY}"
+FunctionEnd
 
 Function un.onInit
     ${GetParameters} $R0

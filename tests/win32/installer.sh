@@ -83,15 +83,17 @@ wait_for 10 grep -q '^\[Mascot-' "$settings" && pass "settings saved in %APPDATA
 start_in "$install" mascot.exe
 wait_for 30 visible_mascots 1 || fail "the installed mascot did not show again"
 rm -f "$settings"
+# Its last step takes it out of the programs list; what it did is looked at after that.
+not_listed() { ! wine reg query "$uninstall_key" >/dev/null 2>&1; }
 uninstall_silently() {
     timeout 120 wine "$install/uninstall.exe" /S "$@" >>"$wine_log" 2>&1 || fail "the uninstaller exited with $?"
-    wait_for 60 test ! -e "$install" || fail "the program folder stayed: $(ls "$install" 2>&1 | tr '\n' ' ')"
+    wait_for 60 not_listed && pass "gone from the programs list" || fail "the programs list still has it"
+    [[ ! -e $install ]] || fail "the program folder stayed: $(ls "$install" 2>&1 | tr '\n' ' ')"
 }
 uninstall_silently
 wait_for 30 no_mascots && pass "the uninstaller closed the running mascot" || fail "the mascot still runs after the uninstall"
 [[ ! -e $menu ]] && pass "the Start-menu entries are gone" || fail "Start-menu entries left: $(ls "$menu")"
 [[ -z $(reg_value "$run_key" mascot) ]] && pass "the Run key entry is gone" || fail "the Run key still starts mascot"
-wine reg query "$uninstall_key" >/dev/null 2>&1 && fail "the programs list still has it" || pass "gone from the programs list"
 grep -q '^\[Mascot-' "$settings" 2>/dev/null && pass "the settings the closed mascot saved were kept" ||
     fail "no settings kept in $settings"
 
@@ -103,7 +105,7 @@ wait_for 30 visible_mascots 1 || fail "the reinstalled mascot did not show"
 install_silently
 wait_for 30 no_mascots && pass "installing again closed the running mascot" || fail "the mascot still runs after installing again"
 uninstall_silently /REMOVESETTINGS
-[[ ! -e $settings && ! -e $appdata/mascot ]] && pass "/REMOVESETTINGS removed the settings" ||
+[[ ! -e $appdata/mascot ]] && pass "/REMOVESETTINGS removed the settings" ||
     fail "/REMOVESETTINGS left $(ls "$appdata/mascot" 2>&1)"
 
 ((failures == 0))
