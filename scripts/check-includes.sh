@@ -3,9 +3,10 @@
 # default). The tree is layered, and every include points down:
 #
 #   programs/   the entry points, mascotctl, install files: may include anything below
-#   backends/   one folder per backend: itself, the shared POSIX pieces (and for X11 and Wayland
-#               the shared Linux desktop pieces), the ports and the core's public face (data/,
-#               render/); never another backend, the application or a tool
+#   backends/   one folder per backend: itself, the shared POSIX pieces, what every backend shares
+#               (common/), for X11 and Wayland the shared Linux desktop pieces (linux/), the ports
+#               and the core's public face (data/, render/); never another backend, the
+#               application or a tool
 #   core        app/ on top of ui/ res/ sound/ script/ placement/ render/, all on data/
 #   ports/      the interfaces the core talks to the platform through: nothing but themselves
 #
@@ -50,8 +51,8 @@ for backend in backends/*/; do
     [ -d "$backend" ] || continue
     backend=${backend%/}
     case $backend in
-    backends/x11 | backends/wayland) allow "$backend" "$backend|backends/linux|backends/posix|ports|data|render" ;;
-    *) allow "$backend" "$backend|backends/posix|ports|data|render" ;;
+    backends/x11 | backends/wayland) allow "$backend" "$backend|backends/linux|backends/common|backends/posix|ports|data|render" ;;
+    *) allow "$backend" "$backend|backends/common|backends/posix|ports|data|render" ;;
     esac
 done
 

@@ -65,6 +65,9 @@ packages=(
     binutils-mingw-w64
     wine
     wine64
+    # The Windows installer (CMake packs the zips) and the tests' look into the zips.
+    nsis
+    unzip
 )
 
 # Installed, for this purpose, is what dpkg has unpacked and configured: "installed", or only

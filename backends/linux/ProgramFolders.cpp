@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <utility>
 
 #include "backends/linux/XdgFolders.h"
 
@@ -26,57 +25,21 @@ std::string WithSlash(std::string folder) {
 
 ProgramFolders ResolveProgramFolders(const std::string& executablePath,
                                      const std::string& installedDataRelative) {
-    const size_t slash = executablePath.rfind('/');
-    const std::string exeDir = slash == std::string::npos ? "./" : executablePath.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? executablePath : executablePath.substr(slash + 1);
-    ProgramFolders own{exeDir + name, exeDir, ""};
-
-    std::string shared;
-    if (!installedDataRelative.empty()) {
+    FolderQuestions ask;
+    ask.installedData = [&](const std::string& exeDir) -> std::string {
+        if (installedDataRelative.empty())
+            return "";
         const std::filesystem::path data = std::filesystem::path(exeDir) / installedDataRelative;
-        if (IsDirectory(data.string()))
-            shared = WithSlash(data.lexically_normal().string());
-    }
-    if (shared.empty()) {
-        if (::access(exeDir.c_str(), W_OK) == 0)
-            return own;
-        shared = exeDir;
-    }
-    const std::string base = XdgBaseFolder("XDG_DATA_HOME", ".local/share");
-    if (base.empty() || !MakeDirectories(base + "/mascot"))
-        return ProgramFolders{own.programPath, own.programDir, shared == exeDir ? "" : shared};
-    const std::string userDir = base + "/mascot/";
-    return ProgramFolders{userDir + name, userDir, shared == userDir ? "" : shared};
-}
-
-ProgramFileSystem::ProgramFileSystem(FileSystem& files, ProgramFolders folders)
-    : m_files(files), m_folders(std::move(folders)) {}
-
-std::string ProgramFileSystem::Resolve(const std::string& path) {
-    if (m_folders.sharedDir.empty() || !path.starts_with(m_folders.programDir))
-        return path;
-    const std::string name = path.substr(m_folders.programDir.size());
-    // Only the files directly in the folder: "../" or a subfolder never leads out of it.
-    if (name.empty() || name.find('/') != std::string::npos || m_files.FileSize(path))
-        return path;
-    return m_folders.sharedDir + name;
-}
-
-std::optional<std::vector<uint8_t>> ProgramFileSystem::ReadFile(const std::string& path) {
-    return m_files.ReadFile(Resolve(path));
-}
-
-std::optional<std::vector<uint8_t>> ProgramFileSystem::ReadRange(const std::string& path, uint64_t offset,
-                                                                 uint32_t length) {
-    return m_files.ReadRange(Resolve(path), offset, length);
-}
-
-std::optional<uint64_t> ProgramFileSystem::FileSize(const std::string& path) {
-    return m_files.FileSize(Resolve(path));
-}
-
-bool ProgramFileSystem::UpdateFile(const std::string& path, const Edit& edit) {
-    return m_files.UpdateFile(path, edit);
+        return IsDirectory(data.string()) ? WithSlash(data.lexically_normal().string()) : "";
+    };
+    ask.writable = [](const std::string& exeDir) { return ::access(exeDir.c_str(), W_OK) == 0; };
+    ask.userFolder = []() -> std::string {
+        const std::string base = XdgBaseFolder("XDG_DATA_HOME", ".local/share");
+        if (base.empty() || !MakeDirectories(base + "/mascot"))
+            return "";
+        return base + "/mascot/";
+    };
+    return ChooseProgramFolders(executablePath, "/", ask);
 }
 
 }  // namespace mascot

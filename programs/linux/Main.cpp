@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     const std::string executable = mascot::LinuxProgramInfo().ExecutablePath();
     const mascot::ProgramFolders folders = mascot::ResolveProgramFolders(executable, MASCOT_INSTALLED_DATA);
     mascot::PosixFileSystem posixFiles;
-    mascot::ProgramFileSystem files(posixFiles, folders);
+    mascot::ProgramFileSystem files(posixFiles, folders, "/");
     std::string backendError;
     const auto requested = mascot::TakeBackendOption(argc, argv, backendError);
     if (!backendError.empty()) {
@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
     mascot::X11Desktop desktop(xcb, loop);
     mascot::EmbeddedResources resources(mascot::ProgramBlobs());
     mascot::PosixLauncher launcher;
-    mascot::FolderProgramInfo program(folders.programPath);
+    mascot::FolderProgramInfo program(folders.programPath, "/");
     mascot::LinuxClock clock;
     // The settings file is named after the executable, not after the program directory.
     mascot::XdgProfileFile profile(files, executable);

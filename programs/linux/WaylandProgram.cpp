@@ -44,7 +44,7 @@ int RunWaylandProgram(int argc, char** argv, const WaylandProgramSetup& setup, c
     WaylandDesktop desktop(*connection, loop, windows);
     EmbeddedResources resources(ProgramBlobs());
     PosixLauncher launcher;
-    FolderProgramInfo program(folders.programPath);
+    FolderProgramInfo program(folders.programPath, "/");
     LinuxClock clock;
     XdgProfileFile profile(files, setup.executable);
     SdlAudio audio(files, folders.programDir);

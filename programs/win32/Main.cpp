@@ -6,6 +6,7 @@
 #include "backends/win32/Win32Audio.h"
 #include "backends/win32/Win32Desktop.h"
 #include "backends/win32/Win32FileSystem.h"
+#include "backends/win32/Win32ProgramFolders.h"
 #include "backends/win32/Win32Services.h"
 #include "backends/win32/Win32Text.h"
 #include "backends/win32/Win32Ui.h"
@@ -24,8 +25,13 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     mascot::Win32Launcher launcher;
     mascot::Win32Resources resources(instance);
     mascot::Win32ProfileFile profile;
-    mascot::Win32FileSystem files;
-    mascot::Win32ProgramInfo program;
+    // An installed program, or one in a folder the user may not write, keeps its settings in
+    // the user's own folder (see Win32ProgramFolders.h).
+    mascot::Win32ProgramInfo executable;
+    const mascot::ProgramFolders folders = mascot::ResolveWin32ProgramFolders(executable.ExecutablePath());
+    mascot::Win32FileSystem win32Files;
+    mascot::ProgramFileSystem files(win32Files, folders, mascot::kWin32PathBytes);
+    mascot::FolderProgramInfo program(folders.programPath, executable.PathSeparators());
     mascot::Platform ports{desktop,  loop,      ui,      audio, text,   clock,
                            launcher, resources, profile, files, program};
 

@@ -92,7 +92,7 @@ TEST(ProgramFileSystemTest, ReadsMissingFilesFromTheSharedFolderAndWritesTheUser
     root.Write("usr/outside", "secret");
     PosixFileSystem posix;
     const std::string user = root.File("home/user/");
-    ProgramFileSystem files(posix, ProgramFolders{user + "mascot", user, root.File("usr/shared/")});
+    ProgramFileSystem files(posix, ProgramFolders{user + "mascot", user, root.File("usr/shared/")}, "/");
 
     auto text = [&](const std::string& path) {
         const auto bytes = files.ReadFile(path);

@@ -128,4 +128,100 @@ std::optional<std::span<const uint8_t>> FindPeResource(std::span<const uint8_t> 
     return ByteReader(image).BytesAt(*at, size).ToOptional();
 }
 
+namespace {
+
+// One block of a version resource: a length, the value's length, a type, a zero-ended UTF-16
+// key, the value and the child blocks, each starting on a four-byte boundary.
+struct VersionBlock {
+    std::string key;
+    std::span<const uint8_t> value;
+    std::span<const uint8_t> children;
+};
+
+uint32_t Aligned(uint32_t at) {
+    return (at + 3) & ~3u;
+}
+
+std::optional<VersionBlock> ReadVersionBlock(std::span<const uint8_t> bytes) {
+    ByteReader r(bytes);
+    const uint16_t length = r.U16At(0).ValueOr(0);
+    const uint16_t valueLength = r.U16At(2).ValueOr(0);
+    const uint16_t type = r.U16At(4).ValueOr(0);
+    if (length < 6 || length > bytes.size())
+        return std::nullopt;
+    VersionBlock block;
+    uint32_t at = 6;
+    for (;; at += 2) {
+        const auto c = r.U16At(at);
+        if (!c || at + 2 > length)
+            return std::nullopt;
+        if (*c == 0)
+            break;
+        block.key.push_back(static_cast<char>(*c));
+    }
+    at = Aligned(at + 2);
+    // A text value's length counts UTF-16 units, a binary one's bytes.
+    const uint32_t valueBytes = type == 1 ? 2u * valueLength : valueLength;
+    const auto value = r.BytesAt(at, valueBytes);
+    if (!value || at + valueBytes > length)
+        return std::nullopt;
+    block.value = *value;
+    const uint32_t childrenAt = std::min<uint32_t>(Aligned(at + valueBytes), length);
+    block.children = bytes.subspan(childrenAt, length - childrenAt);
+    return block;
+}
+
+// Calls `visit` on each block in `bytes`; false when one does not fit.
+template <typename Visit>
+bool ForEachVersionBlock(std::span<const uint8_t> bytes, Visit visit) {
+    while (!bytes.empty()) {
+        const auto block = ReadVersionBlock(bytes);
+        if (!block || !visit(*block))
+            return false;
+        const size_t next = std::min<size_t>(Aligned(ByteReader(bytes).U16At(0).ValueOr(0)), bytes.size());
+        bytes = bytes.subspan(next);
+    }
+    return true;
+}
+
+std::string NarrowText(std::span<const uint8_t> utf16) {
+    std::string text;
+    for (size_t i = 0; i + 1 < utf16.size(); i += 2) {
+        const uint16_t c = LoadU16(utf16.data() + i);
+        if (c == 0)
+            break;
+        text.push_back(static_cast<char>(c & 0xFF));
+    }
+    return text;
+}
+
+}  // namespace
+
+std::optional<VersionInfo> ReadVersionInfo(std::span<const uint8_t> resource) {
+    const auto root = ReadVersionBlock(resource);
+    if (!root || root->key != "VS_VERSION_INFO" || root->value.size() < 52)
+        return std::nullopt;
+    ByteReader fixed(root->value);
+    if (fixed.U32At(0).ValueOr(0) != 0xFEEF04BDu)
+        return std::nullopt;
+    VersionInfo info;
+    const uint32_t ms = fixed.U32At(8).ValueOr(0);
+    const uint32_t ls = fixed.U32At(12).ValueOr(0);
+    info.fileVersion = std::to_string(ms >> 16) + "." + std::to_string(ms & 0xFFFF) + "." +
+                       std::to_string(ls >> 16) + "." + std::to_string(ls & 0xFFFF);
+    const bool fits = ForEachVersionBlock(root->children, [&](const VersionBlock& part) {
+        if (part.key != "StringFileInfo")
+            return true;
+        return ForEachVersionBlock(part.children, [&](const VersionBlock& table) {
+            return ForEachVersionBlock(table.children, [&](const VersionBlock& entry) {
+                info.strings[table.key + "/" + entry.key] = NarrowText(entry.value);
+                return true;
+            });
+        });
+    });
+    if (!fits)
+        return std::nullopt;
+    return info;
+}
+
 }  // namespace mascot::petest

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -23,5 +24,17 @@ std::optional<PeInfo> ReadPeInfo(std::span<const uint8_t> image);
 // numeric id `id`, first language; nothing when absent or out of bounds.
 std::optional<std::span<const uint8_t>> FindPeResource(std::span<const uint8_t> image,
                                                        const std::string& type, uint16_t id);
+
+// What a version resource (type 16) says: the fixed part's file version as "a.b.c.d" and the
+// strings of every string table, keyed "<language and code page>/<name>" (as
+// "040904B0/ProductName"), the UTF-16 values narrowed to their low bytes.
+struct VersionInfo {
+    std::string fileVersion;
+    std::map<std::string, std::string> strings;
+};
+
+// Nothing when the resource's blocks do not nest inside one another or the fixed part's
+// signature is wrong.
+std::optional<VersionInfo> ReadVersionInfo(std::span<const uint8_t> resource);
 
 }  // namespace mascot::petest

@@ -36,7 +36,7 @@ const Build kBuilds[] = {
 // does not start on a plain Windows.
 // Names compare without case, as Windows compares them.
 const std::set<std::string> kSystemDlls = {"ADVAPI32.DLL", "COMCTL32.DLL", "COMDLG32.DLL", "GDI32.DLL",
-                                           "KERNEL32.DLL", "MSVCRT.DLL",   "USER32.DLL",   "WINMM.DLL"};
+                                           "KERNEL32.DLL", "MSVCRT.DLL",   "SHELL32.DLL",  "USER32.DLL",   "WINMM.DLL"};
 
 std::string Upper(std::string text) {
     for (char& c : text)
@@ -99,6 +99,33 @@ TEST_P(ProgramImageTest, CarriesItsCharacterTitleIconAndManifestAsResources) {
         EXPECT_EQ(FindPeResource(image, "ARCHIVEX", 137).has_value(), MASCOT_ARCHIVE_MODE == 2);
         EXPECT_EQ(FindPeResource(image, "ARCHIVEX", 138).has_value(), MASCOT_ARCHIVE_MODE == 2);
     }
+}
+
+// Explorer's properties and its tooltip show what the program is from its version resource.
+TEST_P(ProgramImageTest, CarriesVersionInformationNamingItsCharacter) {
+    const Build& build = GetParam();
+    std::set<std::string> descriptions;
+    for (const Program& program : kPrograms) {
+        SCOPED_TRACE(std::string(build.name) + " " + program.exe);
+        const std::vector<uint8_t> image = ReadAll(build.dir + "/bin/" + program.exe);
+        const auto resource = FindPeResource(image, "#16", 1);
+        ASSERT_TRUE(resource) << "no version resource";
+        const auto version = ReadVersionInfo(*resource);
+        ASSERT_TRUE(version) << "the version resource's blocks do not fit";
+        EXPECT_EQ(version->fileVersion, MASCOT_VERSION ".0");
+        const auto text = [&](const std::string& key) {
+            const auto it = version->strings.find("040904B0/" + key);
+            return it == version->strings.end() ? std::string("(missing)") : it->second;
+        };
+        EXPECT_EQ(text("ProductName"), "Desktop Mascot");
+        EXPECT_EQ(text("FileVersion"), MASCOT_VERSION);
+        EXPECT_EQ(text("ProductVersion"), MASCOT_VERSION);
+        EXPECT_EQ(text("OriginalFilename"), program.exe);
+        const std::string description = text("FileDescription");
+        EXPECT_TRUE(description.starts_with("Desktop Mascot: ") && description.size() > 16) << description;
+        descriptions.insert(description);
+    }
+    EXPECT_EQ(descriptions.size(), std::size(kPrograms)) << "each character's program describes itself";
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, ProgramImageTest, testing::ValuesIn(kBuilds),

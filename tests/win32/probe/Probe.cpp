@@ -13,6 +13,9 @@
 //   chord VK VK...           presses the keys in order and releases them in reverse (0x12 0x73:
 //                            Alt+F4)
 //   menus                    the items of every open popup menu, one "id<TAB>flags<TAB>text" a line
+//   menufont                 whether the system's menu font, as menus draw with it (font links
+//                            included), has glyphs for the menu's Japanese texts: "glyphs", or
+//                            "boxes" when they come out as the font's missing-glyph box
 #include <windows.h>
 
 #include <cstdio>
@@ -144,6 +147,51 @@ int Menus() {
     return found ? 0 : (std::fprintf(stderr, "no open menu\n"), 1);
 }
 
+// The pixels of `text` drawn black on white with `font` in a bitmap of its own.
+std::vector<COLORREF> Drawn(HFONT font, const std::wstring& text) {
+    constexpr int kWidth = 400;
+    constexpr int kHeight = 60;
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, kWidth, kHeight);
+    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    RECT all{0, 0, kWidth, kHeight};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetTextColor(dc, RGB(0, 0, 0));
+    SetBkMode(dc, TRANSPARENT);
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &all, DT_SINGLELINE | DT_NOPREFIX);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            pixels.push_back(GetPixel(dc, x, y));
+    SelectObject(dc, oldFont);
+    SelectObject(dc, oldBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+int MenuFont() {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+        return std::fprintf(stderr, "no menu font\n"), 1;
+    HFONT font = CreateFontIndirectW(&metrics.lfMenuFont);
+    // 設定 and ランダム選択, against as many characters no font has (U+0378 is unassigned): a
+    // font without the Japanese glyphs draws both as the same row of boxes.
+    const std::wstring japanese = L"\u8a2d\u5b9a \u30e9\u30f3\u30c0\u30e0\u9078\u629e";
+    std::wstring missing = japanese;
+    for (wchar_t& c : missing)
+        if (c != L' ')
+            c = 0x0378;
+    const bool same = Drawn(font, japanese) == Drawn(font, missing);
+    DeleteObject(font);
+    std::printf("%s\n", same ? "boxes" : "glyphs");
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -190,8 +238,10 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (command == L"menus")
         return Menus();
+    if (command == L"menufont")
+        return MenuFont();
     std::fprintf(stderr,
                  "usage: probe "
-                 "windows|region|track|command|close|move|foreground|rclick|lclick|key|chord|menus ...\n");
+                 "windows|region|track|command|close|move|foreground|rclick|lclick|key|chord|menus|menufont ...\n");
     return 64;
 }
