@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QSocketNotifier>
 #include <cerrno>
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 #include "ports/WindowHandler.h"
 
@@ -53,6 +55,32 @@ bool HandlerDelivery::DeliverQueryEndSession() {
 void HandlerDelivery::DeliverEndSession(bool ending) {
     if (Alive())
         m_handler.OnEndSession(ending);
+}
+
+void HandlerDelivery::StartTimer(uint32_t id, uint32_t ms, QObject& owner) {
+    m_timers[id].start(static_cast<int>(std::min<uint32_t>(ms, std::numeric_limits<int>::max())),
+                       Qt::PreciseTimer, &owner);
+}
+
+void HandlerDelivery::StopTimer(uint32_t id) {
+    if (auto it = m_timers.find(id); it != m_timers.end())
+        it->second.stop();
+}
+
+void HandlerDelivery::StopTimers() {
+    for (auto& [id, timer] : m_timers)
+        timer.stop();
+}
+
+bool HandlerDelivery::DeliverTimer(int qtTimerId) {
+    for (auto& [id, timer] : m_timers) {
+        if (timer.isActive() && timer.timerId() == qtTimerId) {
+            if (Alive())
+                m_handler.OnTimer(id);
+            return true;
+        }
+    }
+    return false;
 }
 
 QtProgramLoop::QtProgramLoop() {

@@ -3,8 +3,10 @@
 // session's end) to the core's handler for as long as it lives.
 #pragma once
 
+#include <QBasicTimer>
 #include <QObject>
 #include <cstdint>
+#include <map>
 #include <memory>
 
 #include "ports/EventLoop.h"
@@ -32,8 +34,19 @@ protected:
 
     bool Alive() const { return !m_destroyed; }
 
+    // The window's timers by the core's ids, run against the window's own QObject (`owner`),
+    // whose timerEvent hands each event to DeliverTimer. Starting a running timer re-arms it.
+    void StartTimer(uint32_t id, uint32_t ms, QObject& owner);
+    void StopTimer(uint32_t id);
+    void StopTimers();
+    // Runs the handler's OnTimer for one of these timers; false for a timer that is not one.
+    bool DeliverTimer(int qtTimerId);
+
     WindowHandler& m_handler;
     bool m_destroyed = false;
+
+private:
+    std::map<uint32_t, QBasicTimer> m_timers;
 };
 
 // Qt's event loop as the program's:

@@ -66,8 +66,7 @@ WaylandMascotWindow::~WaylandMascotWindow() {
     if (auto gone = std::exchange(m_onDestroyed, nullptr))
         gone();
     m_loop.RemoveWindow(this);
-    for (auto& [id, timer] : m_timers)
-        timer.stop();
+    StopTimers();
     for (auto& [callback, origin] : m_originsInFlight)
         wl_callback_destroy(callback);
     DropSurface();
@@ -78,27 +77,17 @@ WaylandMascotWindow::~WaylandMascotWindow() {
 // --- Timers ------------------------------------------------------------------------------------
 
 void WaylandMascotWindow::SetTimer(uint32_t id, uint32_t ms) {
-    if (m_destroyed)
-        return;
-    m_timers[id].start(static_cast<int>(std::min<uint32_t>(ms, std::numeric_limits<int>::max())), Qt::PreciseTimer,
-                       this);
+    if (!m_destroyed)
+        StartTimer(id, ms, *this);
 }
 
 void WaylandMascotWindow::KillTimer(uint32_t id) {
-    if (auto it = m_timers.find(id); it != m_timers.end())
-        it->second.stop();
+    StopTimer(id);
 }
 
 void WaylandMascotWindow::timerEvent(QTimerEvent* event) {
-    for (auto& [id, timer] : m_timers) {
-        if (timer.isActive() && timer.timerId() == event->timerId()) {
-            const uint32_t fired = id;
-            if (Alive())
-                m_handler.OnTimer(fired);
-            return;
-        }
-    }
-    QObject::timerEvent(event);
+    if (!DeliverTimer(event->timerId()))
+        QObject::timerEvent(event);
 }
 
 // --- The surface -------------------------------------------------------------------------------
@@ -502,8 +491,7 @@ void WaylandMascotWindow::Destroy() {
     if (m_destroyed)
         return;
     m_destroyed = true;
-    for (auto& [id, timer] : m_timers)
-        timer.stop();
+    StopTimers();
     if (m_menu)
         m_menu->Close();
     if (m_moveLoop)

@@ -128,7 +128,6 @@ private:
     bool m_mainWindow = true;
     int32_t m_width = 1;
     int32_t m_height = 1;
-    std::map<uint32_t, QBasicTimer> m_timers;
 
     // Placement, as the core sees it.
     Point m_pos;

@@ -83,8 +83,7 @@ QtMascotWindow::QtMascotWindow(const WindowParams& params, WindowHandler& handle
 
 QtMascotWindow::~QtMascotWindow() {
     m_loop.RemoveWindow(this);
-    for (auto& [id, timer] : m_timers)
-        timer.stop();
+    StopTimers();
 }
 
 WindowId QtMascotWindow::Id() const {
@@ -155,28 +154,17 @@ void QtMascotWindow::RequestStatesAfterShow() {
 // --- Timers ------------------------------------------------------------------------------------
 
 void QtMascotWindow::SetTimer(uint32_t id, uint32_t ms) {
-    if (m_destroyed)
-        return;
-    // Starting an active QBasicTimer stops it first: re-arming replaces.
-    m_timers[id].start(static_cast<int>(std::min<uint32_t>(ms, std::numeric_limits<int>::max())),
-                       Qt::PreciseTimer, this);
+    if (!m_destroyed)
+        StartTimer(id, ms, *this);
 }
 
 void QtMascotWindow::KillTimer(uint32_t id) {
-    if (auto it = m_timers.find(id); it != m_timers.end())
-        it->second.stop();
+    StopTimer(id);
 }
 
 void QtMascotWindow::timerEvent(QTimerEvent* event) {
-    for (auto& [id, timer] : m_timers) {
-        if (timer.isActive() && timer.timerId() == event->timerId()) {
-            const uint32_t fired = id;
-            if (Alive())
-                m_handler.OnTimer(fired);
-            return;
-        }
-    }
-    QWidget::timerEvent(event);
+    if (!DeliverTimer(event->timerId()))
+        QWidget::timerEvent(event);
 }
 
 // --- Showing and placing -----------------------------------------------------------------------
@@ -421,8 +409,7 @@ void QtMascotWindow::Destroy() {
     if (m_destroyed)
         return;
     m_destroyed = true;
-    for (auto& [id, timer] : m_timers)
-        timer.stop();
+    StopTimers();
     if (m_menu)
         m_menu->Close();
     if (m_moveLoop)

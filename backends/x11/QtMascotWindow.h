@@ -96,7 +96,6 @@ private:
     XcbClient& m_xcb;
     QtEventLoop& m_loop;
     bool m_mainWindow = true;
-    std::map<uint32_t, QBasicTimer> m_timers;
     QPainter* m_painter = nullptr;  // while a paint event runs through Qt's backing store
     // Set when the back buffer goes straight into the window; then the rows a paint presents.
     std::unique_ptr<XcbImageWriter> m_writer;
