@@ -51,7 +51,10 @@ for backend in backends/*/; do
     [ -d "$backend" ] || continue
     backend=${backend%/}
     case $backend in
-    backends/x11 | backends/wayland) allow "$backend" "$backend|backends/linux|backends/common|backends/posix|ports|data|render" ;;
+    # The X11 backend reads a desktop shell's report of the Wayland windows (GNOME Shell through
+    # XWayland) with the Wayland backend's plain readers in ipc/, which use no Wayland library.
+    backends/x11) allow "$backend" "$backend|backends/wayland/ipc|backends/linux|backends/common|backends/posix|ports|data|render" ;;
+    backends/wayland) allow "$backend" "$backend|backends/linux|backends/common|backends/posix|ports|data|render" ;;
     *) allow "$backend" "$backend|backends/common|backends/posix|ports|data|render" ;;
     esac
 done

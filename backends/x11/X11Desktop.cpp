@@ -4,10 +4,14 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "backends/x11/QtEventLoop.h"
 #include "backends/x11/QtMascotWindow.h"
+#include "backends/x11/ReportedDesktop.h"
+#include "backends/x11/WindowSource.h"
 #include "backends/linux/xcb/XcbClient.h"
 #include "backends/posix/Sjis.h"
 
@@ -55,7 +59,8 @@ int64_t DistanceSquared(const Rect& a, const Rect& b) {
 
 }  // namespace
 
-X11Desktop::X11Desktop(XcbClient& xcb, QtEventLoop& loop) : m_xcb(xcb), m_loop(loop) {
+X11Desktop::X11Desktop(XcbClient& xcb, QtEventLoop& loop, WindowSource* source)
+    : m_xcb(xcb), m_loop(loop), m_source(source) {
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
         QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock,
                          [this] { m_walkOrder.clear(); });
@@ -66,7 +71,20 @@ xcb_window_t X11Desktop::Xid(WindowId window) {
 }
 
 std::unique_ptr<Window> X11Desktop::CreateMascotWindow(const WindowParams& params, WindowHandler& handler) {
-    return std::make_unique<QtMascotWindow>(params, handler, m_xcb, m_loop);
+    auto window = std::make_unique<QtMascotWindow>(params, handler, m_xcb, m_loop);
+    if (m_source) {
+        // GNOME Shell's window manager keeps the top of every ordinary window inside the work
+        // area, below its top bar: a mascot perched on a window near the top of the screen would
+        // be pushed down over that window's title bar. A dock is left where it is put (and
+        // stays in the band above ordinary windows, with the mascot's keep-above state). Set
+        // before the first show, which is when the window manager reads it; Qt writes the type
+        // only when the window is made.
+        const uint32_t dock = m_xcb.Atom("_NET_WM_WINDOW_TYPE_DOCK");
+        m_xcb.ReportError(xcb_change_property(m_xcb.Connection(), XCB_PROP_MODE_REPLACE, Xid(window->Id()),
+                                              m_xcb.Atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &dock),
+                          "make the mascot window a dock");
+    }
+    return window;
 }
 
 bool X11Desktop::IsOwnWindow(xcb_window_t window) const {
@@ -77,7 +95,18 @@ bool X11Desktop::IsOwnWindow(xcb_window_t window) const {
     return false;
 }
 
+const ReportedDesktop* X11Desktop::Reported() const {
+    return m_source ? m_source->Current() : nullptr;
+}
+
+WindowId X11Desktop::Self() const {
+    QtMascotWindow* main = m_loop.MainWindow();
+    return main ? main->Id() : WindowId();
+}
+
 WindowId X11Desktop::ForegroundWindow() {
+    if (const ReportedDesktop* reported = Reported())
+        return reported->Foreground(getpid(), Self());
     const xcb_window_t root = m_xcb.Root();
     xcb_window_t active = XCB_WINDOW_NONE;
     if (auto words = m_xcb.GetWords(root, m_xcb.Atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 1)) {
@@ -95,15 +124,15 @@ WindowId X11Desktop::ForegroundWindow() {
             return WindowId();
         active = m_xcb.ClientOf(*top);
     }
-    if (IsOwnWindow(active)) {
-        // A menu, dialog or message box of ours, or the mascot itself: the mascot stays put.
-        QtMascotWindow* main = m_loop.MainWindow();
-        return main ? main->Id() : WindowId();
-    }
+    // A menu, dialog or message box of ours, or the mascot itself: the mascot stays put.
+    if (IsOwnWindow(active))
+        return Self();
     return WindowId(active);
 }
 
 WindowId X11Desktop::Taskbar() {
+    if (const ReportedDesktop* reported = Reported())
+        return reported->Taskbar();
     const auto clients =
         m_xcb.GetWords(m_xcb.Root(), m_xcb.Atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, kMaxClients);
     if (!clients)
@@ -138,6 +167,10 @@ WindowId X11Desktop::Taskbar() {
 }
 
 std::optional<Rect> X11Desktop::WindowRect(WindowId window) {
+    if (ReportedDesktop::IsReported(window)) {
+        const ReportedDesktop* reported = Reported();
+        return reported ? reported->WindowRect(window) : std::nullopt;
+    }
     const xcb_window_t xid = Xid(window);
     const auto client = m_xcb.ClientRect(xid);
     if (!client || xid == XCB_WINDOW_NONE)
@@ -162,6 +195,11 @@ std::optional<Rect> X11Desktop::WindowRect(WindowId window) {
 }
 
 std::string X11Desktop::WindowTitle(WindowId window) {
+    if (ReportedDesktop::IsReported(window)) {
+        const ReportedDesktop* reported = Reported();
+        const SnapshotWindow* found = reported ? reported->Find(window) : nullptr;
+        return found ? SjisTitle(found->title) : std::string();
+    }
     const xcb_window_t xid = Xid(window);
     std::string utf8;
     if (auto name = m_xcb.GetText(xid, m_xcb.Atom("_NET_WM_NAME"), kTitleBytes)) {
@@ -172,6 +210,10 @@ std::string X11Desktop::WindowTitle(WindowId window) {
     } else {
         return std::string();
     }
+    return SjisTitle(std::move(utf8));
+}
+
+const std::string& X11Desktop::SjisTitle(std::string utf8) {
     // Titles are compared as the mascot's own Shift-JIS bytes. A title that has no Shift-JIS
     // form (or is not valid text) stays as it is: it cannot equal any title the mascot knows.
     // The tracking pass asks for the same title ten times a second, and a conversion opens a
@@ -184,6 +226,11 @@ std::string X11Desktop::WindowTitle(WindowId window) {
 }
 
 std::string X11Desktop::WindowClass(WindowId window) {
+    if (ReportedDesktop::IsReported(window)) {
+        const ReportedDesktop* reported = Reported();
+        const SnapshotWindow* found = reported ? reported->Find(window) : nullptr;
+        return found ? found->appClass.substr(0, kClassBytes) : std::string();
+    }
     const auto names = m_xcb.WmClass(Xid(window));
     if (!names)
         return std::string();
@@ -191,6 +238,11 @@ std::string X11Desktop::WindowClass(WindowId window) {
 }
 
 bool X11Desktop::IsWindowVisible(WindowId window) {
+    if (ReportedDesktop::IsReported(window)) {
+        const ReportedDesktop* reported = Reported();
+        const SnapshotWindow* found = reported ? reported->Find(window) : nullptr;
+        return found && found->visible;
+    }
     const xcb_window_t xid = Xid(window);
     if (m_xcb.MapState(xid).value_or(XCB_MAP_STATE_UNMAPPED) != XCB_MAP_STATE_VIEWABLE)
         return false;
@@ -199,17 +251,26 @@ bool X11Desktop::IsWindowVisible(WindowId window) {
     return !states || std::find(states->begin(), states->end(), hidden) == states->end();
 }
 
+std::vector<uint64_t> X11Desktop::WalkOrder() {
+    const std::vector<xcb_window_t> x11 = m_xcb.TopLevelsTopDown();
+    std::vector<uint64_t> order(x11.begin(), x11.end());
+    if (const ReportedDesktop* reported = Reported())
+        for (WindowId window : reported->Order())
+            order.push_back(window.Value());
+    return order;
+}
+
 WindowId X11Desktop::NextWindowBelow(WindowId window) {
-    const bool inWalk = std::find(m_walkOrder.begin(), m_walkOrder.end(), Xid(window)) != m_walkOrder.end();
-    const std::vector<xcb_window_t> order = inWalk ? m_walkOrder : m_xcb.TopLevelsTopDown();
-    const auto it = std::find(order.begin(), order.end(), Xid(window));
+    const bool inWalk = std::find(m_walkOrder.begin(), m_walkOrder.end(), window.Value()) != m_walkOrder.end();
+    const std::vector<uint64_t> order = inWalk ? m_walkOrder : WalkOrder();
+    const auto it = std::find(order.begin(), order.end(), window.Value());
     if (it == order.end() || std::next(it) == order.end())
         return WindowId();
     return WindowId(*std::next(it));
 }
 
 WindowId X11Desktop::TopWindow() {
-    m_walkOrder = m_xcb.TopLevelsTopDown();
+    m_walkOrder = WalkOrder();
     return m_walkOrder.empty() ? WindowId() : WindowId(m_walkOrder.front());
 }
 
@@ -223,6 +284,9 @@ std::vector<Rect> X11Desktop::Screens() const {
 }
 
 Rect X11Desktop::WorkArea(const Rect& window) {
+    if (const ReportedDesktop* reported = Reported())
+        if (const auto area = reported->WorkArea(window))
+            return *area;
     const std::vector<Rect> screens = Screens();
     if (screens.empty())
         return Rect{};
@@ -249,6 +313,8 @@ Rect X11Desktop::WorkArea(const Rect& window) {
 }
 
 void X11Desktop::BringToTop(WindowId window) {
+    if (ReportedDesktop::IsReported(window))
+        return;
     // Source 2: a request on the user's behalf, which window managers honour without question.
     // It goes to the root, which does not vanish; a window that did is the window manager's to
     // ignore. Nothing to wait for.
@@ -258,6 +324,8 @@ void X11Desktop::BringToTop(WindowId window) {
 }
 
 void X11Desktop::PostClose(WindowId window) {
+    if (ReportedDesktop::IsReported(window))
+        return;
     // A window that has gone meanwhile needs no closing: its error is dropped, never waited for.
     m_xcb.IgnoreError(m_xcb.SendClientMessage(Xid(window), Xid(window), m_xcb.Atom("WM_PROTOCOLS"),
                                               {m_xcb.Atom("WM_DELETE_WINDOW"), XCB_CURRENT_TIME, 0, 0, 0},

@@ -13,6 +13,20 @@
 //      a withdrawn window is its own root child and is included
 //  [X] Bring to top: an _NET_ACTIVE_WINDOW request; close: WM_DELETE_WINDOW to the client
 //  [~] Work area: the screen's part of _NET_WORKAREA (EWMH has one work area for all screens)
+//
+// Where a window source reports the windows the X server cannot see (GNOME Shell on Wayland,
+// WindowSource.h), its report answers instead whenever there is one:
+//  [X] Foreground: the window the report says has the focus; the program's own windows (by
+//      process id) stand for the mascot, as above
+//  [X] Rectangles, titles, classes, visibility: the report's, for its windows
+//  [~] Taskbar: the largest panel the report names
+//  [X] Work area: the usable part of the report's output under the window
+//  [~] Z-order: the X11 windows (the mascots, the program's dialogs) first, then the report's
+//      windows top first, then its panels
+//  [~] Bring to top and close: nothing for a reported window (no mascot closes or raises
+//      one: close-all reaches the mascots, which are X11 windows)
+//  [X] The mascot's window is a dock there: GNOME Shell's window manager would keep an ordinary
+//      window's top below its top bar
 #pragma once
 
 #include <xcb/xcb.h>
@@ -25,11 +39,14 @@
 namespace mascot {
 
 class QtEventLoop;
+class ReportedDesktop;
+class WindowSource;
 class XcbClient;
 
 class X11Desktop final : public Desktop {
 public:
-    X11Desktop(XcbClient& xcb, QtEventLoop& loop);
+    // `source` (may be null) must outlive the desktop.
+    X11Desktop(XcbClient& xcb, QtEventLoop& loop, WindowSource* source = nullptr);
 
     std::unique_ptr<Window> CreateMascotWindow(const WindowParams& params, WindowHandler& handler) override;
     WindowId ForegroundWindow() override;
@@ -51,14 +68,23 @@ private:
     // message box.
     bool IsOwnWindow(xcb_window_t window) const;
     std::vector<Rect> Screens() const;
+    // The window source's report, or null while the X11 window list serves.
+    const ReportedDesktop* Reported() const;
+    // The mascot while one of the program's own windows is in front.
+    WindowId Self() const;
+    // The X11 top-level windows top first, then the reported ones.
+    std::vector<uint64_t> WalkOrder();
+    // A title in the mascot's Shift-JIS, converted once for as long as it stays the same.
+    const std::string& SjisTitle(std::string utf8);
 
     XcbClient& m_xcb;
     QtEventLoop& m_loop;
+    WindowSource* m_source = nullptr;
     // The stacking order read by TopWindow(), which a walk down from the top keeps using until
     // the event loop next waits. Reading it afresh at every step would let a window that raises
     // itself mid-walk (another mascot being placed, or our own raise arriving late) jump from
     // below the walk to above it and be missed.
-    std::vector<xcb_window_t> m_walkOrder;
+    std::vector<uint64_t> m_walkOrder;
     // The last title read and its Shift-JIS form.
     std::string m_lastTitleUtf8;
     std::string m_lastTitle;

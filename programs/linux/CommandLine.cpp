@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "backends/linux/Autostart.h"
+#include "backends/linux/GnomeExtension.h"
 
 namespace mascot {
 namespace {
@@ -14,15 +15,20 @@ constexpr int kUsageError = 64;
 void PrintUsage(std::FILE* out, const ProgramIdentity& program) {
     std::fprintf(
         out,
-        "Usage: %s [--backend x11|wayland] [--autostart on|off | -h | --help | --version]\n"
+        "Usage: %s [--backend x11|wayland] [--autostart on|off | --gnome-extension on|off | -h | --help |\n"
+        "       --version]\n"
         "\n"
         "A desktop mascot (character %s) that perches on the window you work in.\n"
         "Without options it runs on the X11 display named by DISPLAY or, on a sway session, as a\n"
-        "Wayland client.\n"
+        "Wayland client. On GNOME on Wayland it runs through XWayland and learns where the other\n"
+        "windows are from its GNOME Shell extension.\n"
         "\n"
         "  --backend x11|wayland  run on this desktop backend instead of the one chosen\n"
         "  --autostart on   start it with the desktop session (writes %s)\n"
         "  --autostart off  stop starting it with the session\n"
+        "  --gnome-extension on|off  switch on (or off) the GNOME Shell extension that shows the\n"
+        "                   mascots the Wayland windows on GNOME; GNOME Shell starts a newly\n"
+        "                   installed extension only at the next log-in\n"
         "  -h, --help       show this help and exit\n"
         "  --version        show the version and exit\n"
         "\n"
@@ -54,6 +60,14 @@ int Autostart(const ProgramIdentity& program, std::string_view value, FileSystem
     return 0;
 }
 
+int GnomeExtension(const ProgramIdentity& program, std::string_view value) {
+    if (value != "on" && value != "off")
+        return UsageError(program, "--gnome-extension takes on or off");
+    const ExtensionSwitch result = SwitchGnomeExtension(value == "on");
+    std::fprintf(result.status == 0 ? stdout : stderr, "%s: %s\n", program.name.c_str(), result.message.c_str());
+    return result.status;
+}
+
 }  // namespace
 
 std::optional<int> HandleCommandLine(int argc, char** argv, const ProgramIdentity& program,
@@ -76,7 +90,13 @@ std::optional<int> HandleCommandLine(int argc, char** argv, const ProgramIdentit
         return Autostart(program, option.substr(std::string_view("--autostart=").size()), files);
     if (option == "--autostart" && argc == 2)
         return UsageError(program, "--autostart takes on or off");
-    if (argc > 2 && (help || option == "--version" || option == "--autostart"))
+    if (option == "--gnome-extension" && argc == 3)
+        return GnomeExtension(program, argv[2]);
+    if (option.starts_with("--gnome-extension=") && argc == 2)
+        return GnomeExtension(program, option.substr(std::string_view("--gnome-extension=").size()));
+    if (option == "--gnome-extension" && argc == 2)
+        return UsageError(program, "--gnome-extension takes on or off");
+    if (argc > 2 && (help || option == "--version" || option == "--autostart" || option == "--gnome-extension"))
         return UsageError(program, "unexpected argument '" + std::string(argv[argc - 1]) + "'");
     return UsageError(program, "unknown argument '" + std::string(option) + "'");
 }

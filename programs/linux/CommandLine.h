@@ -1,5 +1,5 @@
 // The desktop program's command line: without arguments it runs the mascot; --help, --version
-// and --autostart do their job and end the program; anything else is a usage error.
+// --autostart and --gnome-extension do their job and end the program; anything else is a usage error.
 #pragma once
 
 #include <optional>

@@ -14,12 +14,14 @@
 #include "backends/wayland/ipc/BackendChoice.h"
 #include "ports/Platform.h"
 #include "backends/linux/EmbeddedResources.h"
+#include "backends/linux/GnomeExtension.h"
 #include "backends/linux/LinuxServices.h"
 #include "backends/linux/ProgramFolders.h"
 #include "backends/x11/QtEventLoop.h"
 #include "backends/linux/QtTextRenderer.h"
 #include "backends/linux/QtUi.h"
 #include "backends/linux/SdlAudio.h"
+#include "backends/x11/GnomeShellWindows.h"
 #include "backends/x11/X11Desktop.h"
 #include "backends/x11/X11Display.h"
 #include "programs/linux/CommandLine.h"
@@ -42,6 +44,31 @@ xcb_window_t RootOf(xcb_connection_t* conn, int screen) {
     for (int i = 0; i < screen && it.rem > 1; ++i)
         xcb_screen_next(&it);
     return it.data->root;
+}
+
+// Says once on stderr what the mascot cannot follow on a Wayland session served through
+// XWayland: nothing when GNOME Shell's extension reports the windows, why it does not when the
+// shell runs, the backend choice's notice elsewhere.
+void SayWhatIsFollowed(const std::string& name, const std::string& notice, const mascot::GnomeShellWindows* gnome) {
+    if (!gnome) {
+        if (!notice.empty())
+            std::fprintf(stderr, "%s: %s\n", name.c_str(), notice.c_str());
+        return;
+    }
+    if (gnome->Now() == mascot::GnomeShellWindows::State::Reporting)
+        return;
+    const std::string uuid = mascot::kGnomeExtensionUuid;
+    std::string why;
+    if (mascot::GnomeExtensionFolder().empty())
+        why = "its extension " + uuid + " is not installed";
+    else if (mascot::GnomeExtensionEnabled().value_or(false))
+        why = "its extension " + uuid +
+              " is enabled but not running: GNOME Shell starts a newly installed extension only at log-in, so "
+              "log out and in again";
+    else
+        why = "its extension " + uuid + " is off: `" + name + " --gnome-extension on` switches it on";
+    std::fprintf(stderr, "%s: GNOME Shell's Wayland windows cannot be followed (%s); until then the mascot follows only X11 windows\n",
+                 name.c_str(), why.c_str());
 }
 
 }  // namespace
@@ -83,10 +110,9 @@ int main(int argc, char** argv) {
             argc, argv, {name, executable, MASCOT_CHARACTER_TAG, MASCOT_ARCHIVE_MODE}, folders, files);
 #endif
     const mascot::DisplayCheck display = mascot::CheckX11Display(name);
-    // On a Wayland session served through XWayland, the choice says what cannot be followed.
-    if (display.usable && !choice.notice.empty())
-        std::fprintf(stderr, "%s: %s\n", name.c_str(), choice.notice.c_str());
-    else if (!display.message.empty())
+    // On a Wayland session served through XWayland, what cannot be followed is said once the
+    // program knows whether GNOME Shell reports the windows.
+    if (!display.message.empty() && !(display.usable && !choice.notice.empty()))
         std::fprintf(stderr, "%s\n", display.message.c_str());
     if (!display.usable)
         return 1;
@@ -106,7 +132,14 @@ int main(int argc, char** argv) {
     }
     mascot::XcbClient xcb(x11->connection(), RootOf(x11->connection(), display.screen));
     mascot::QtEventLoop loop(xcb);
-    mascot::X11Desktop desktop(xcb, loop);
+    // Under GNOME Shell on Wayland the X server sees no native window: the shell's extension
+    // reports them (GnomeShellWindows.h).
+    std::unique_ptr<mascot::GnomeShellWindows> gnome;
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (wayland && *wayland)
+        gnome = mascot::GnomeShellWindows::Start(name);
+    SayWhatIsFollowed(name, choice.notice, gnome.get());
+    mascot::X11Desktop desktop(xcb, loop, gnome.get());
     mascot::EmbeddedResources resources(mascot::ProgramBlobs());
     mascot::PosixLauncher launcher;
     mascot::FolderProgramInfo program(folders.programPath, "/");

@@ -60,8 +60,9 @@ BackendChoice ChooseBackend(std::string_view requested, const SessionFacts& sess
         return choice;
     }
     choice.reason = session.waylandBuilt
-                        ? "X11 through XWayland: the Wayland compositor offers no window list the mascot can read "
-                          "(it knows sway's, through SWAYSOCK)"
+                        ? "X11 through XWayland: the Wayland compositor offers no window list the Wayland backend can "
+                          "read (it knows sway's, through SWAYSOCK); on GNOME the shell's extension reports the "
+                          "windows"
                         : "X11 through XWayland: this program was built without its Wayland backend";
     choice.notice = "this Wayland compositor's windows cannot be followed (" +
                     std::string(session.waylandBuilt ? "only sway's window list is known"
