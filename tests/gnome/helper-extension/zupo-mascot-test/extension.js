@@ -8,6 +8,7 @@
 //   Focused() -> title              of the window with the focus, "" for none
 //   Stacking() -> "class\n..."      every window's class (or application id), top first
 //   Click(x, y, button)             a click of a virtual pointer there (1 left, 3 right)
+//   Pick(x, y) -> class            of the window the shell's pointer would reach there
 //   Emit(signature, text, count)    sends `count` reports as the mascots' extension does, with
 //                                   the arguments `signature` names ("s", "i", "ss", "")
 'use strict';
@@ -26,6 +27,7 @@ const INTERFACE = `
     <method name="Focused"><arg type="s" direction="out"/></method>
     <method name="Stacking"><arg type="s" direction="out"/></method>
     <method name="Click"><arg type="i" direction="in"/><arg type="i" direction="in"/><arg type="u" direction="in"/></method>
+    <method name="Pick"><arg type="i" direction="in"/><arg type="i" direction="in"/><arg type="s" direction="out"/></method>
     <method name="Emit"><arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="u" direction="in"/></method>
   </interface>
 </node>`;
@@ -92,6 +94,13 @@ class TestHands {
             });
             return GLib.SOURCE_REMOVE;
         });
+    }
+
+    Pick(x, y) {
+        let actor = global.stage.get_actor_at_pos(Clutter.PickMode.REACTIVE, x, y);
+        while (actor && !(actor instanceof Meta.WindowActor))
+            actor = actor.get_parent();
+        return actor ? actor.get_meta_window().get_wm_class() ?? '' : '';
     }
 
     Emit(signature, text, count) {
