@@ -7,6 +7,8 @@
 #
 # Set before sourcing: EXTENSION (the folder of the mascots' extension), HELPER (the tests'
 # helper extension's folder), TESTS (tests/gnome, for the target and the screenshot tool).
+# GNOME_LOGIN_WITHOUT=1 starts the shell as at a log-in before the mascots' extension was
+# installed: neither installed nor enabled (gnome_install_extension installs it afterwards).
 
 source "$(dirname "${BASH_SOURCE[0]}")/../lib/processes.sh"
 
@@ -65,26 +67,31 @@ gnome_start() {
     GNOME_HOME=$(mktemp -d "${TMPDIR:-/tmp}/mascot-gnome-XXXXXX") || return 1
     mkdir -p "$GNOME_HOME/home/.local/share/gnome-shell/extensions"
     mkdir -m 0700 "$GNOME_HOME/runtime"
-    ln -s "$EXTENSION" "$GNOME_HOME/home/.local/share/gnome-shell/extensions/zupo-mascot"
+    local enabled="'zupo-mascot', 'zupo-mascot-test'"
+    if [[ ${GNOME_LOGIN_WITHOUT:-} == 1 ]]; then
+        enabled="'zupo-mascot-test'"
+    else
+        gnome_install_extension
+    fi
     ln -s "$HELPER" "$GNOME_HOME/home/.local/share/gnome-shell/extensions/zupo-mascot-test"
     GNOME_DISPLAY_NAME=mascot-gnome-$$
     cat >"$GNOME_HOME/start.sh" <<'START'
 # Runs inside dbus-run-session: the system bus, the settings, then the shell (which takes this
 # process's pid).
-home=$1 size=$2 name=$3
+home=$1 size=$2 name=$3 enabled=$4
 dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$home/system-bus" >"$home/system-bus.log" 2>&1 &
 echo $! >"$home/system-bus.pid"
 for i in $(seq 100); do [ -s "$home/system-bus" ] && break; sleep 0.1; done
 export DBUS_SYSTEM_BUS_ADDRESS=$(head -n1 "$home/system-bus")
 echo "$DBUS_SESSION_BUS_ADDRESS" >"$home/session-bus.tmp" && mv "$home/session-bus.tmp" "$home/session-bus"
-gsettings set org.gnome.shell enabled-extensions "['zupo-mascot', 'zupo-mascot-test']"
+gsettings set org.gnome.shell enabled-extensions "[$enabled]"
 gsettings set org.gnome.shell welcome-dialog-last-shown-version "'999'"
 # Banners (the shell warns a root session with one) would cover the windows in screenshots.
 gsettings set org.gnome.desktop.notifications show-banners false
 exec gnome-shell --headless --wayland --virtual-monitor "$size" --wayland-display "$name"
 START
     env -i PATH="$PATH" HOME="$GNOME_HOME/home" XDG_RUNTIME_DIR="$GNOME_HOME/runtime" LANG=C.UTF-8 \
-        dbus-run-session -- bash "$GNOME_HOME/start.sh" "$GNOME_HOME" "$GNOME_SIZE" "$GNOME_DISPLAY_NAME" \
+        dbus-run-session -- bash "$GNOME_HOME/start.sh" "$GNOME_HOME" "$GNOME_SIZE" "$GNOME_DISPLAY_NAME" "$enabled" \
         >"$GNOME_HOME/shell.log" 2>&1 &
     GNOME_SESSION_PID=$!
     GNOME_PIDS+=("$GNOME_SESSION_PID")
@@ -108,13 +115,18 @@ START
     XAUTHORITY=$(tr '\0' '\n' <"/proc/$xwayland/cmdline" 2>/dev/null | sed -n '/^-auth$/{n;p}')
     [[ -n $XAUTHORITY ]] || { echo "no Xwayland auth file" >&2; return 1; }
     gnome_wait 300 xprop -root _NET_SUPPORTING_WM_CHECK || { echo "Xwayland does not answer on $DISPLAY" >&2; return 1; }
-    gnome_wait 300 gnome_report || { echo "the mascots' extension does not answer:" >&2; grep -i 'zupo\|JS ERROR' "$GNOME_HOME/shell.log" >&2; return 1; }
+    [[ ${GNOME_LOGIN_WITHOUT:-} == 1 ]] || gnome_wait 300 gnome_report || { echo "the mascots' extension does not answer:" >&2; grep -i 'zupo\|JS ERROR' "$GNOME_HOME/shell.log" >&2; return 1; }
     gnome_wait 300 gnome_call Focused || { echo "the tests' helper extension does not answer" >&2; return 1; }
     # The shell starts in its overview, where no window has the focus.
     gdbus call --session -d org.gnome.Shell -o /org/gnome/Shell -m org.freedesktop.DBus.Properties.Set \
         org.gnome.Shell OverviewActive '<false>' >/dev/null
     gnome_wait 300 sh -c "gdbus call --session -d org.gnome.Shell -o /org/gnome/Shell -m org.freedesktop.DBus.Properties.Get org.gnome.Shell OverviewActive | grep -q false" ||
         { echo "the overview does not close" >&2; return 1; }
+}
+
+# Installs the mascots' extension for the user of the test's home.
+gnome_install_extension() {
+    ln -s "$EXTENSION" "$GNOME_HOME/home/.local/share/gnome-shell/extensions/zupo-mascot"
 }
 
 # The shell's pid: the process dbus-run-session runs the start script as.
