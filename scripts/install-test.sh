@@ -27,7 +27,8 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 programs=(mascot mascot-suzume)
 expected=(bin/kqtool bin/mascotctl share/metainfo/org.mascotproject.mascot.metainfo.xml
     share/man/man1/mascot.1.gz share/man/man1/mascotctl.1.gz share/man/man1/kqtool.1.gz
-    share/doc/mascot/copyright share/doc/mascot/changelog.gz)
+    share/doc/mascot/copyright share/doc/mascot/changelog.gz
+    share/gnome-shell/extensions/zupo-mascot/metadata.json share/gnome-shell/extensions/zupo-mascot/extension.js)
 for program in "${programs[@]}"; do
     expected+=("bin/$program" "share/applications/$program.desktop")
     for size in 16 24 32 48 64 128; do
@@ -41,6 +42,10 @@ for file in "${expected[@]}"; do
     [[ -e $prefix/$file ]] || fail "not installed: $file"
 done
 [[ -e $prefix/bin/mascot-demo ]] && fail "the tests' demo character is installed"
+# GNOME Shell loads an extension only from a folder named after the uuid its metadata gives.
+uuid=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["uuid"])' \
+    "$prefix/share/gnome-shell/extensions/zupo-mascot/metadata.json" 2>&1)
+[[ $uuid == zupo-mascot ]] || fail "the GNOME Shell extension's metadata: $uuid"
 [[ $(readlink "$prefix/share/man/man1/mascot-suzume.1.gz") == mascot.1.gz ]] ||
     fail "mascot-suzume's manual page is not mascot's"
 

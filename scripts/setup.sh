@@ -53,6 +53,14 @@ packages=(
     grim
     jq
     wtype
+    # The GNOME tests: a headless GNOME Shell (with Xwayland, which the mascot runs through
+    # there, and gsettings to enable the extensions before the shell starts), GTK 3 windows from
+    # Debian's Python as native Wayland targets, and GLib's tools to talk to the shell (gdbus).
+    gnome-shell
+    xwayland
+    libglib2.0-bin
+    python3-gi
+    gir1.2-gtk-3.0
     # Installing and packaging: the validators of menu entries, metainfo, manual pages and
     # Debian packages, and what CPack's package builder runs.
     desktop-file-utils
