@@ -72,6 +72,7 @@ class MascotWindowList {
         this._windowSignals = new Map();
         this._pending = 0;
         this._lastText = '';
+        this._failed = false;
 
         this._watch(global.display, 'notify::focus-window');
         this._watch(global.display, 'restacked');
@@ -133,10 +134,18 @@ class MascotWindowList {
             return;
         this._pending = GLib.timeout_add(GLib.PRIORITY_DEFAULT, REPORT_DELAY_MS, () => {
             this._pending = 0;
-            const text = this._text();
-            if (text !== this._lastText && this._dbus) {
-                this._lastText = text;
-                this._dbus.emit_signal('Report', new GLib.Variant('(s)', [text]));
+            try {
+                const text = this._text();
+                if (text !== this._lastText && this._dbus) {
+                    this._lastText = text;
+                    this._dbus.emit_signal('Report', new GLib.Variant('(s)', [text]));
+                }
+            } catch (e) {
+                // A report that could not be made is skipped (the next change makes another);
+                // the shell's log hears of it once, not at every change.
+                if (!this._failed)
+                    logError(e, 'zupo-mascot: a window report could not be made');
+                this._failed = true;
             }
             return GLib.SOURCE_REMOVE;
         });
