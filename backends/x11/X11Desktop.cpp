@@ -1,11 +1,11 @@
 #include "backends/x11/X11Desktop.h"
 
+#include <unistd.h>
+
 #include <QAbstractEventDispatcher>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
-#include <unistd.h>
-
 #include <algorithm>
 
 #include "backends/x11/QtEventLoop.h"
@@ -99,6 +99,11 @@ const ReportedDesktop* X11Desktop::Reported() const {
     return m_source ? m_source->Current() : nullptr;
 }
 
+const SnapshotWindow* X11Desktop::FindReported(WindowId window) const {
+    const ReportedDesktop* reported = Reported();
+    return reported ? reported->Find(window) : nullptr;
+}
+
 WindowId X11Desktop::Self() const {
     QtMascotWindow* main = m_loop.MainWindow();
     return main ? main->Id() : WindowId();
@@ -168,8 +173,8 @@ WindowId X11Desktop::Taskbar() {
 
 std::optional<Rect> X11Desktop::WindowRect(WindowId window) {
     if (ReportedDesktop::IsReported(window)) {
-        const ReportedDesktop* reported = Reported();
-        return reported ? reported->WindowRect(window) : std::nullopt;
+        const SnapshotWindow* found = FindReported(window);
+        return found ? std::optional<Rect>(found->frame) : std::nullopt;
     }
     const xcb_window_t xid = Xid(window);
     const auto client = m_xcb.ClientRect(xid);
@@ -196,8 +201,7 @@ std::optional<Rect> X11Desktop::WindowRect(WindowId window) {
 
 std::string X11Desktop::WindowTitle(WindowId window) {
     if (ReportedDesktop::IsReported(window)) {
-        const ReportedDesktop* reported = Reported();
-        const SnapshotWindow* found = reported ? reported->Find(window) : nullptr;
+        const SnapshotWindow* found = FindReported(window);
         return found ? SjisTitle(found->title) : std::string();
     }
     const xcb_window_t xid = Xid(window);
@@ -227,8 +231,7 @@ const std::string& X11Desktop::SjisTitle(std::string utf8) {
 
 std::string X11Desktop::WindowClass(WindowId window) {
     if (ReportedDesktop::IsReported(window)) {
-        const ReportedDesktop* reported = Reported();
-        const SnapshotWindow* found = reported ? reported->Find(window) : nullptr;
+        const SnapshotWindow* found = FindReported(window);
         return found ? found->appClass.substr(0, kClassBytes) : std::string();
     }
     const auto names = m_xcb.WmClass(Xid(window));
@@ -239,8 +242,7 @@ std::string X11Desktop::WindowClass(WindowId window) {
 
 bool X11Desktop::IsWindowVisible(WindowId window) {
     if (ReportedDesktop::IsReported(window)) {
-        const ReportedDesktop* reported = Reported();
-        const SnapshotWindow* found = reported ? reported->Find(window) : nullptr;
+        const SnapshotWindow* found = FindReported(window);
         return found && found->visible;
     }
     const xcb_window_t xid = Xid(window);

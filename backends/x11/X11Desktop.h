@@ -41,6 +41,7 @@ namespace mascot {
 class QtEventLoop;
 class ReportedDesktop;
 class WindowSource;
+struct SnapshotWindow;
 class XcbClient;
 
 class X11Desktop final : public Desktop {
@@ -70,6 +71,8 @@ private:
     std::vector<Rect> Screens() const;
     // The window source's report, or null while the X11 window list serves.
     const ReportedDesktop* Reported() const;
+    // A reported window or panel, while there is a report; null otherwise.
+    const SnapshotWindow* FindReported(WindowId window) const;
     // The mascot while one of the program's own windows is in front.
     WindowId Self() const;
     // The X11 top-level windows top first, then the reported ones.

@@ -29,6 +29,18 @@ gnome_wait() {
     return 1
 }
 
+# The same while the session (and the shell in it) runs: status 2 at once when it ended.
+gnome_wait_while_up() {
+    local tenths=$1 i
+    shift
+    for ((i = 0; i < tenths; i++)); do
+        if "$@" >/dev/null 2>&1; then return 0; fi
+        kill -0 "$GNOME_SESSION_PID" 2>/dev/null || return 2
+        sleep 0.1
+    done
+    return 1
+}
+
 # Why the GNOME tests cannot run here; nothing when they can.
 gnome_missing() {
     local tool
@@ -95,7 +107,7 @@ START
         >"$GNOME_HOME/shell.log" 2>&1 &
     GNOME_SESSION_PID=$!
     GNOME_PIDS+=("$GNOME_SESSION_PID")
-    if ! gnome_wait 300 test -s "$GNOME_HOME/session-bus"; then
+    if ! gnome_wait_while_up 300 test -s "$GNOME_HOME/session-bus"; then
         GNOME_WHY="dbus-run-session did not start a session bus: $(tail -n 3 "$GNOME_HOME/shell.log" | tr '\n' ' ')"
         return 2
     fi
@@ -104,7 +116,7 @@ START
     export HOME=$GNOME_HOME/home XDG_RUNTIME_DIR=$GNOME_HOME/runtime WAYLAND_DISPLAY=$GNOME_DISPLAY_NAME
     unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME SWAYSOCK
     # Up when the shell answers on the bus and Xwayland has its display.
-    if ! gnome_wait 600 sh -c "gdbus call --session -d org.gnome.Shell -o /org/gnome/Shell -m org.freedesktop.DBus.Properties.Get org.gnome.Shell ShellVersion && grep -q 'Using public X11 display' '$GNOME_HOME/shell.log'"; then
+    if ! gnome_wait_while_up 600 sh -c "gdbus call --session -d org.gnome.Shell -o /org/gnome/Shell -m org.freedesktop.DBus.Properties.Get org.gnome.Shell ShellVersion && grep -q 'Using public X11 display' '$GNOME_HOME/shell.log'"; then
         GNOME_WHY="GNOME Shell did not come up headless here: $(grep -v '^dbus-daemon' "$GNOME_HOME/shell.log" | tail -n 5 | tr '\n' ' ')"
         return 2
     fi
