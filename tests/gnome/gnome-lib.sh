@@ -191,12 +191,18 @@ gnome_target() {
 }
 
 # Moves and resizes the frame of the window titled $1 to $2,$3 $4 x $5 and waits until it is there.
+# The request is repeated every second: one made while a new window is still being placed can be
+# overruled by the shell's own placement.
 gnome_place() {
-    local title=$1
+    local title=$1 try
     shift
-    gnome_call Place "$title" "$@" >/dev/null
-    gnome_wait 300 sh -c "[ \"\$(gdbus call --session -d org.gnome.Shell -o /zupo/MascotTest -m zupo.MascotTest.Frame '$title' | tr -d \"(),'\")\" = '$*' ]" ||
-        { echo "the window $title did not move to $*; it is at $(gnome_call Frame "$title")" >&2; return 1; }
+    for ((try = 0; try < 30; try++)); do
+        gnome_call Place "$title" "$@" >/dev/null
+        gnome_wait 10 sh -c "[ \"\$(gdbus call --session -d org.gnome.Shell -o /zupo/MascotTest -m zupo.MascotTest.Frame '$title' | tr -d \"(),'\")\" = '$*' ]" &&
+            return 0
+    done
+    echo "the window $title did not move to $*; it is at $(gnome_call Frame "$title")" >&2
+    return 1
 }
 
 # Gives the window titled $1 the focus and waits until it has it.

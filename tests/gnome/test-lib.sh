@@ -24,7 +24,10 @@ stop_all() {
     gnome_stop
     rm -rf "$WORK"
 }
+# A test that ends early (a window that could not be set up) fails, whatever it found so far.
 finish() {
+    local status=$?
+    ((status != 0 && status != 77)) && fail "the test ended early (status $status)"
     finish_checks stop_all
 }
 trap finish EXIT
