@@ -1,5 +1,4 @@
 # Sets the scale of the headless shell's only monitor to $1 (and, with "logical" as $2, turns on
-# A helper of the gnome tests (scaled.sh).
 # the layout in logical pixels first), through mutter's display configuration interface.
 import sys
 
