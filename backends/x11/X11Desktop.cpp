@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
+#include <charconv>
 
 #include "backends/x11/QtEventLoop.h"
 #include "backends/x11/QtMascotWindow.h"
@@ -246,6 +247,35 @@ Rect X11Desktop::WorkArea(const Rect& window) {
     const Rect part{std::max(work.left, screen.left), std::max(work.top, screen.top),
                     std::min(work.right, screen.right), std::min(work.bottom, screen.bottom)};
     return part.right > part.left && part.bottom > part.top ? part : screen;
+}
+
+double ScreenScaleFromResources(std::string_view resources) {
+    constexpr std::string_view kKey = "Xft.dpi:";
+    double scale = 1;
+    // One "name:<white space>value" per line; the last one of a name counts, as it does for Xlib.
+    while (!resources.empty()) {
+        const size_t end = resources.find('\n');
+        std::string_view line = resources.substr(0, end);
+        resources = end == std::string_view::npos ? std::string_view() : resources.substr(end + 1);
+        if (line.substr(0, kKey.size()) != kKey)
+            continue;
+        line.remove_prefix(kKey.size());
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+            line.remove_prefix(1);
+        double dpi = 0;
+        const auto [rest, error] = std::from_chars(line.data(), line.data() + line.size(), dpi);
+        if (error == std::errc() && dpi >= 24 && dpi <= 2400)
+            scale = dpi / 96;
+    }
+    return scale;
+}
+
+double X11Desktop::ScreenScale(const Rect&) {
+    const auto text = m_xcb.GetText(m_xcb.Root(), m_xcb.Atom("RESOURCE_MANAGER"), 1 << 16);
+    if (!text)
+        return 1;
+    return ScreenScaleFromResources(
+        std::string_view(reinterpret_cast<const char*>(text->bytes.data()), text->bytes.size()));
 }
 
 void X11Desktop::BringToTop(WindowId window) {

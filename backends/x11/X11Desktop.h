@@ -18,6 +18,7 @@
 #include <xcb/xcb.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ports/Desktop.h"
@@ -26,6 +27,10 @@ namespace mascot {
 
 class QtEventLoop;
 class XcbClient;
+
+// The scale factor in the X resources of the display (the root's RESOURCE_MANAGER text): Xft.dpi
+// over 96; 1 when the resource is missing or absurd.
+double ScreenScaleFromResources(std::string_view resources);
 
 class X11Desktop final : public Desktop {
 public:
@@ -41,6 +46,9 @@ public:
     WindowId NextWindowBelow(WindowId window) override;
     WindowId TopWindow() override;
     Rect WorkArea(const Rect& window) override;
+    // X11 has one scale for the whole display: the Xft.dpi resource that the desktop sets for
+    // every program (192 at 200 %), over the 96 of an ordinary screen.
+    double ScreenScale(const Rect& area) override;
     void BringToTop(WindowId window) override;
     void PostClose(WindowId window) override;
     Point CursorPos() override;
