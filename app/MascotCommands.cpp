@@ -4,6 +4,7 @@
 
 #include "app/AppSettings.h"
 #include "app/MascotTracker.h"
+#include "render/Scale.h"
 #include "data/MascotData.h"
 #include "ports/Desktop.h"
 #include "ports/Window.h"
@@ -75,14 +76,16 @@ void MascotCommands::OnSettings() {
     dialog.m_nFollow = settings.m_nFixed;
     dialog.m_bRandomStart = 0;
     dialog.m_bSound = settings.m_bUseSound;
+    dialog.m_nScale = settings.m_nScale;
     const int result = dialog.DoModal();
     // Closed while the dialog was open: the dialog ended as cancelled and the window is gone.
     if (m_window.IsDestroyed())
         return;
     if (result == kIdOk) {
         m_tracker.SetPositionPercent(dialog.m_nPos);
-        m_settings.SetUser(
-            UserSettings{dialog.m_bAutoAnim, dialog.m_bFront, dialog.m_nFollow, dialog.m_bSound});
+        // A factor typed beyond what the mascot can be drawn at is the nearest one it can.
+        const int32_t scale = std::clamp(dialog.m_nScale, 0, kMaxScale);
+        m_settings.SetUser(UserSettings{dialog.m_bAutoAnim, dialog.m_bFront, dialog.m_nFollow, dialog.m_bSound, scale});
         m_sound.SetMuted(dialog.m_bSound == 0);
         // Confirming restarts the pattern, as choosing it from the menu does.
         SelectPattern(static_cast<uint32_t>(ID_PATTERN_RANDOM + m_script.m_patternChoice));
