@@ -56,6 +56,27 @@ void ScriptEffects::CreateBackBuffer() {
         m_pScreenBuffer = std::make_unique<Surface>(frame.Width() * factor, frame.Height() * factor);
 }
 
+void ScriptEffects::Rescale() {
+    if (!m_pBackBuffer)
+        return;
+    const int32_t factor = Scale();
+    m_pScreenBuffer.reset();
+    m_pScreenFont.reset();
+    if (factor > 1) {
+        m_pScreenBuffer =
+            std::make_unique<Surface>(m_pBackBuffer->Width() * factor, m_pBackBuffer->Height() * factor);
+        ScaleBlit(*m_pBackBuffer, Rect{0, 0, m_pBackBuffer->Width(), m_pBackBuffer->Height()}, *m_pScreenBuffer,
+                  factor);
+        if (m_script.m_pFont && m_script.m_pFont.get() == m_pScreenFontFor) {
+            FontSpec spec = m_scriptFontSpec;
+            spec.pixelHeight *= factor;
+            m_pScreenFont = m_platform.text.CreateFont(spec);
+        }
+    }
+    if (m_appliedShape && !m_window.IsDestroyed())
+        m_window.SetShape(factor > 1 ? ScaleRegion(*m_appliedShape, factor) : *m_appliedShape);
+}
+
 int32_t ScriptEffects::Scale() const {
     return m_tracker.Scale();
 }
@@ -139,8 +160,10 @@ void ScriptEffects::SetShape(uint16_t slot) {
 void ScriptEffects::ApplyRegionSlot(uint16_t slot) {
     if (m_window.IsDestroyed())
         return;
-    if (std::optional<Region> shape = m_regionSlots.RegionToApply(slot))
-        m_window.SetShape(Scale() > 1 ? ScaleRegion(*shape, Scale()) : std::move(*shape));
+    if (std::optional<Region> shape = m_regionSlots.RegionToApply(slot)) {
+        m_window.SetShape(Scale() > 1 ? ScaleRegion(*shape, Scale()) : *shape);
+        m_appliedShape = std::move(shape);
+    }
 }
 
 void ScriptEffects::Draw(uint16_t frame) {
@@ -196,10 +219,12 @@ std::unique_ptr<Font> ScriptEffects::CreateScriptFont(uint16_t height, std::stri
     spec.weight = 700;
     spec.charset = 128;
     std::unique_ptr<Font> font = m_platform.text.CreateFont(spec);
+    m_scriptFontSpec = spec;
+    m_pScreenFontFor = font.get();
+    m_pScreenFont.reset();
     if (m_pScreenBuffer) {
         spec.pixelHeight = height * Scale();
         m_pScreenFont = m_platform.text.CreateFont(spec);
-        m_pScreenFontFor = font.get();
     }
     return font;
 }

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "app/MascotTrace.h"
+#include "ports/TextRenderer.h"
 #include "render/Palette.h"
 #include "render/RegionSlots.h"
 #include "render/Surface.h"
@@ -64,6 +65,11 @@ public:
     const Surface* BackBuffer() const { return m_pBackBuffer.get(); }
     // What the window shows: the screen buffer, or the back buffer itself at factor 1.
     const Surface* ScreenBuffer() const { return m_pScreenBuffer ? m_pScreenBuffer.get() : m_pBackBuffer.get(); }
+    // The scale factor changed (the tracker's): the screen buffer is made again from the back
+    // buffer, the shape applied last is given to the window again at the new size, and the
+    // script's font is made again at it. Text already drawn stays as its pixels enlarged until
+    // the script draws again.
+    void Rescale();
     const PalettePtr& CurrentPalette() const { return m_pPalette; }
     const RegionSlots& Slots() const { return m_regionSlots; }
     // Makes region slot `slot`'s region the window's shape (a slot number of 16 or more leaves
@@ -120,9 +126,13 @@ private:
     PalettePtr m_pPalette;
     std::unique_ptr<Surface> m_pBackBuffer;
     std::unique_ptr<Surface> m_pScreenBuffer;
-    // The script's font at the screen's size, and the script font it was made for.
+    // The script's font at the screen's size, the script font it was made for and how that was
+    // asked for.
     std::unique_ptr<Font> m_pScreenFont;
     const Font* m_pScreenFontFor = nullptr;
+    FontSpec m_scriptFontSpec;
+    // The shape the script applied last, in frame pixels.
+    std::optional<Region> m_appliedShape;
     RegionSlots m_regionSlots;
 };
 

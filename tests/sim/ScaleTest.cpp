@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "render/Scale.h"
+#include "res/DialogTemplates.h"
 #include "support/MascotSim.h"
 
 namespace mascot {
@@ -146,6 +147,50 @@ TEST(ScaleTest, TheSettingForcesAFactorAndZeroFollowsTheScreen) {
         const std::string kept = c.setting ? std::string(c.setting) : "Scale=0";
         EXPECT_TRUE(HasLine(m.SettingsFile(), kept)) << m.SettingsFile();
     }
+}
+
+TEST(ScaleTest, ANewFactorFromTheSettingsDialogTakesEffectAtOnce) {
+    MascotSim m;
+    StartAtScale(m, "Name \"t\"\n MakeShape 'b', 2\n SetShape v0\n SetHeight 117\n Draw 0\n Draw 1\n"
+                    " Font 12, \"Gothic\"\nloop:\n Wait 1000\n Goto loop\n",
+                 1);
+    ASSERT_EQ(m.Wnd()->ScreenRect(), (Rect{470, 183, 582, 343}));
+    m.sim->ui.ScriptDialog({DialogAction::Type(kIdcScaleEdit, "2"), DialogAction::Click(kIdOk)});
+    m.Desktop().PostCommand(m.Id(), ID_SETTINGS);
+    m.RunUntil(200);
+    EXPECT_EQ(m.Frame()->Tracker().Scale(), 2);
+    // Twice the size, placed by the formula at once.
+    EXPECT_EQ(m.Wnd()->ScreenRect(), (Rect{369, 66, 369 + 224, 66 + 320}));
+    EXPECT_TRUE(m.Wnd()->IsVisible());
+    ASSERT_TRUE(m.Wnd()->Shape());
+    EXPECT_EQ(m.Wnd()->Shape()->Rects(), (std::vector<Rect>{{0, 160, 224, 320}}));
+    const Surface& frame = *m.Frame()->BackBuffer();
+    ASSERT_TRUE(m.Wnd()->LastFrame());
+    const Surface& shown = *m.Wnd()->LastFrame();
+    ASSERT_EQ(shown.Width(), 224);
+    EXPECT_EQ(shown.Pixel(48 * 2 + 1, 48 * 2 + 1), frame.Pixel(48, 48));
+    EXPECT_EQ(shown.Pixel(223, 319), frame.Pixel(111, 159));
+    // The script's font is made again at the new size for the text still to come (and once more
+    // as OK restarts the pattern, which makes its font again).
+    const auto fonts = m.Events(SimEvent::Kind::Font);
+    ASSERT_EQ(fonts.size(), 4u);
+    EXPECT_EQ(fonts[1].a, 24);
+    EXPECT_EQ(fonts[3].a, 24);
+
+    // Back to 1: the screen buffer goes, the window is the frame's size again.
+    m.sim->ui.ScriptDialog({DialogAction::Type(kIdcScaleEdit, "1"), DialogAction::Click(kIdOk)});
+    m.Desktop().PostCommand(m.Id(), ID_SETTINGS);
+    m.RunUntil(400);
+    EXPECT_EQ(m.Wnd()->ScreenRect(), (Rect{470, 183, 582, 343}));
+    EXPECT_EQ(m.Frame()->ScreenBuffer(), m.Frame()->BackBuffer());
+    EXPECT_EQ(m.Wnd()->Shape()->Rects(), (std::vector<Rect>{{0, 80, 112, 160}}));
+    // Unchanged: no resize at all.
+    const size_t resizes = m.Events(SimEvent::Kind::Resize).size();
+    EXPECT_EQ(resizes, 2u);
+    m.sim->ui.ScriptDialog({DialogAction::Click(kIdOk)});
+    m.Desktop().PostCommand(m.Id(), ID_SETTINGS);
+    m.RunUntil(600);
+    EXPECT_EQ(m.Events(SimEvent::Kind::Resize).size(), resizes);
 }
 
 }  // namespace
