@@ -3,8 +3,10 @@
 # without a Scale setting is drawn twice as large: the window is twice the frame, placed where
 # kqtool run puts a mascot of that size, its shape is the core's region with every pixel a 2 x 2
 # square, its pixels are the frame's enlarged the same way, and a click on a part of the shape
-# that only the enlarged mascot covers runs the click handler.
+# that only the enlarged mascot covers runs the click handler. The cat, Scale=2 in its settings,
+# then sits on the same desktop, a 2560 x 1600 screen of the size such displays have.
 source "$(dirname "$0")/test-lib.sh"
+DESK_SIZE=2560x1600
 desk_start || exit 1
 xprop -root -format RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf 'Xft.dpi:\t192\n')"
 
@@ -72,3 +74,20 @@ wait_exit "$MASCOT_PID"
 check_eq "exit status" 0 "$EXIT_STATUS"
 # Following the screen is what the user has: it is saved as such.
 check_eq "saved scale" 0 "$(setting "$dir" Mascot-DEMO Scale)"
+
+# The cat, its factor forced by its settings, on a window elsewhere on the large screen.
+cat_editor=$(start_target "Cat Editor" --geometry 900x500+1400+700)
+activate "$cat_editor"
+cat_dir=$(mascot_dir "$SOUND_PROGRAM" '[Mascot-NEKO]\nScale=2\nPosition=30\n')
+start_mascot "$cat_dir" "$SOUND_PROGRAM"
+cat=$(mascot_id)
+read -r x y < <(mascot_pos "$cat")
+"$KQTOOL" run --seconds 0.5 --frames "$work/cat" "$(dirname "$CONTAINER")/neko.kq" >/dev/null
+read -r w h < <(identify -format '%w %h\n' "$(ls "$work"/cat/frame-*.png | head -n1)")
+read -r _ _ ww wh < <(desk_geometry "$cat")
+check_eq "the cat's window size at Scale=2" "$((2 * w)) $((2 * h))" "$ww $wh"
+desk_screenshot "$SHOTS/scale-cat-2560x1600.png"
+"$BIN/mascotctl" close >/dev/null
+wait_exit "$MASCOT_PID"
+check_eq "the cat's exit status" 0 "$EXIT_STATUS"
+check_eq "the cat's saved scale" 2 "$(setting "$cat_dir" Mascot-NEKO Scale)"
