@@ -104,34 +104,40 @@ WindowId X11Desktop::ForegroundWindow() {
     return WindowId(active);
 }
 
-WindowId X11Desktop::Taskbar() {
+std::vector<std::pair<WindowId, Rect>> X11Desktop::Docks() {
+    std::vector<std::pair<WindowId, Rect>> docks;
     const auto clients =
         m_xcb.GetWords(m_xcb.Root(), m_xcb.Atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, kMaxClients);
     if (!clients)
-        return WindowId();
+        return docks;
     const xcb_atom_t typeAtom = m_xcb.Atom("_NET_WM_WINDOW_TYPE");
     const xcb_atom_t dock = m_xcb.Atom("_NET_WM_WINDOW_TYPE_DOCK");
-    const std::vector<Rect> screens = Screens();
-    WindowId best;
-    int64_t bestArea = 0;
     for (uint32_t client : *clients) {
-        // The program's own windows (the mascot among them) are never the taskbar. Their
-        // properties are never cached, so reading their type would cost every pass a round trip.
+        // The program's own windows (the mascot among them) are never a panel. Their properties
+        // are never cached, so reading their type would cost every pass a round trip.
         if (IsOwnWindow(client))
             continue;
         const auto types = m_xcb.GetWords(client, typeAtom, XCB_ATOM_ATOM, 16);
         if (!types || std::find(types->begin(), types->end(), dock) == types->end())
             continue;
-        const auto rect = WindowRect(WindowId(client));
-        if (!rect)
-            continue;
+        if (const auto rect = WindowRect(WindowId(client)))
+            docks.emplace_back(WindowId(client), *rect);
+    }
+    return docks;
+}
+
+WindowId X11Desktop::Taskbar() {
+    const std::vector<Rect> screens = Screens();
+    WindowId best;
+    int64_t bestArea = 0;
+    for (const auto& [id, rect] : Docks()) {
         const bool atEdge = std::any_of(screens.begin(), screens.end(), [&](const Rect& s) {
-            return OverlapArea(*rect, s) > 0 && (rect->left <= s.left || rect->top <= s.top ||
-                                                 rect->right >= s.right || rect->bottom >= s.bottom);
+            return OverlapArea(rect, s) > 0 && (rect.left <= s.left || rect.top <= s.top || rect.right >= s.right ||
+                                                rect.bottom >= s.bottom);
         });
-        const int64_t area = int64_t{rect->Width()} * rect->Height();
+        const int64_t area = int64_t{rect.Width()} * rect.Height();
         if (atEdge && area > bestArea) {
-            best = WindowId(client);
+            best = id;
             bestArea = area;
         }
     }
@@ -223,6 +229,31 @@ std::vector<Rect> X11Desktop::Screens() const {
     return screens;
 }
 
+Rect MonitorWorkArea(const Rect& monitor, const std::vector<Rect>& panels) {
+    Rect work = monitor;
+    for (const Rect& panel : panels) {
+        const Rect on{std::max(panel.left, monitor.left), std::max(panel.top, monitor.top),
+                      std::min(panel.right, monitor.right), std::min(panel.bottom, monitor.bottom)};
+        if (on.left >= on.right || on.top >= on.bottom)
+            continue;
+        // A panel lies along the edge it touches: across the monitor's width it takes rows from
+        // the top or the bottom, along its height columns from a side. One that touches no edge
+        // floats and reserves nothing.
+        if (on.Width() >= on.Height()) {
+            if (on.top == monitor.top)
+                work.top = std::max(work.top, on.bottom);
+            else if (on.bottom == monitor.bottom)
+                work.bottom = std::min(work.bottom, on.top);
+        } else {
+            if (on.left == monitor.left)
+                work.left = std::max(work.left, on.right);
+            else if (on.right == monitor.right)
+                work.right = std::min(work.right, on.left);
+        }
+    }
+    return work.left < work.right && work.top < work.bottom ? work : monitor;
+}
+
 Rect X11Desktop::WorkArea(const Rect& window) {
     const std::vector<Rect> screens = Screens();
     if (screens.empty())
@@ -235,6 +266,14 @@ Rect X11Desktop::WorkArea(const Rect& window) {
             return oa > ob;
         return DistanceSquared(window, a) < DistanceSquared(window, b);
     });
+    if (screens.size() > 1) {
+        // The window manager's work area is one rectangle for all monitors together: the panel of
+        // one monitor cuts it for all of them. Each monitor's own comes from the panels on it.
+        std::vector<Rect> panels;
+        for (const auto& [id, rect] : Docks())
+            panels.push_back(rect);
+        return MonitorWorkArea(screen, panels);
+    }
     const xcb_window_t root = m_xcb.Root();
     const auto desktop = m_xcb.GetWords(root, m_xcb.Atom("_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL, 1);
     const auto areas = m_xcb.GetWords(root, m_xcb.Atom("_NET_WORKAREA"), XCB_ATOM_CARDINAL, 4 * 64);

@@ -19,6 +19,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ports/Desktop.h"
@@ -27,6 +28,9 @@ namespace mascot {
 
 class QtEventLoop;
 class XcbClient;
+
+// The work area of one monitor of several: the monitor less the panels that lie along its edges.
+Rect MonitorWorkArea(const Rect& monitor, const std::vector<Rect>& panels);
 
 // The scale factor in the X resources of the display (the root's RESOURCE_MANAGER text): Xft.dpi
 // over 96; 1 when the resource is missing or absurd.
@@ -59,6 +63,8 @@ private:
     // message box.
     bool IsOwnWindow(xcb_window_t window) const;
     std::vector<Rect> Screens() const;
+    // The panels (windows of type DOCK) with their frames.
+    std::vector<std::pair<WindowId, Rect>> Docks();
 
     XcbClient& m_xcb;
     QtEventLoop& m_loop;
