@@ -126,22 +126,41 @@ std::vector<std::pair<WindowId, Rect>> X11Desktop::Docks() {
     return docks;
 }
 
-WindowId X11Desktop::Taskbar() {
-    const std::vector<Rect> screens = Screens();
-    WindowId best;
-    int64_t bestArea = 0;
-    for (const auto& [id, rect] : Docks()) {
+std::optional<size_t> ChooseTaskbar(const std::vector<Rect>& panels, const std::vector<Rect>& screens,
+                                    const Rect& mascot) {
+    // The monitor the mascot is on: the one that holds the largest part of its window.
+    const auto home = std::max_element(screens.begin(), screens.end(), [&](const Rect& a, const Rect& b) {
+        return OverlapArea(mascot, a) < OverlapArea(mascot, b);
+    });
+    const bool homeKnown = home != screens.end() && OverlapArea(mascot, *home) > 0;
+    const auto rank = [&](const Rect& rect) {
+        return std::make_pair(homeKnown && OverlapArea(rect, *home) > 0, int64_t{rect.Width()} * rect.Height());
+    };
+    std::optional<size_t> best;
+    std::pair<bool, int64_t> bestRank{false, 0};
+    for (size_t i = 0; i < panels.size(); ++i) {
+        const Rect& rect = panels[i];
         const bool atEdge = std::any_of(screens.begin(), screens.end(), [&](const Rect& s) {
             return OverlapArea(rect, s) > 0 && (rect.left <= s.left || rect.top <= s.top || rect.right >= s.right ||
                                                 rect.bottom >= s.bottom);
         });
-        const int64_t area = int64_t{rect.Width()} * rect.Height();
-        if (atEdge && area > bestArea) {
-            best = id;
-            bestArea = area;
+        if (atEdge && rank(rect) > bestRank) {
+            best = i;
+            bestRank = rank(rect);
         }
     }
     return best;
+}
+
+WindowId X11Desktop::Taskbar() {
+    const auto docks = Docks();
+    std::vector<Rect> panels;
+    for (const auto& [id, rect] : docks)
+        panels.push_back(rect);
+    // Where the mascot is, or was last while it is hidden.
+    const QtMascotWindow* main = m_loop.MainWindow();
+    const auto chosen = ChooseTaskbar(panels, Screens(), main ? main->ScreenRect() : Rect{});
+    return chosen ? docks[*chosen].first : WindowId();
 }
 
 std::optional<Rect> X11Desktop::WindowRect(WindowId window) {

@@ -17,6 +17,7 @@
 
 #include <xcb/xcb.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -31,6 +32,12 @@ class XcbClient;
 
 // The work area of one monitor of several: the monitor less the panels that lie along its edges.
 Rect MonitorWorkArea(const Rect& monitor, const std::vector<Rect>& panels);
+
+// The taskbar among the panels (an index into `panels`): one along an edge of a monitor, on the
+// monitor that holds the largest part of the mascot's window `mascot` when there is one there,
+// the largest of them otherwise. Nothing when no panel lies along an edge.
+std::optional<size_t> ChooseTaskbar(const std::vector<Rect>& panels, const std::vector<Rect>& screens,
+                                    const Rect& mascot);
 
 // The scale factor in the X resources of the display (the root's RESOURCE_MANAGER text): Xft.dpi
 // over 96; 1 when the resource is missing or absurd.

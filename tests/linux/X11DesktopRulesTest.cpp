@@ -59,5 +59,32 @@ TEST(MonitorWorkAreaTest, ThePanelsAlongAMonitorsEdgesAndNoOthers) {
         EXPECT_EQ(MonitorWorkArea(c.monitor, c.panels), c.work) << c.what;
 }
 
+TEST(ChooseTaskbarTest, ThePanelOfTheMonitorTheMascotIsOnElseTheLargest) {
+    const std::vector<Rect> screens{{0, 0, 1280, 800}, {1280, 0, 2560, 1024}};
+    const Rect large{0, 760, 1280, 800};      // 1280 x 40 on the first monitor
+    const Rect small{1280, 994, 2560, 1024};  // 1280 x 30 on the second
+    const Rect floating{300, 300, 700, 340};  // on no edge
+    const struct {
+        const char* what;
+        std::vector<Rect> panels;
+        Rect mascot;
+        std::optional<size_t> chosen;
+    } cases[] = {
+        {"no panel", {}, {100, 100, 200, 200}, std::nullopt},
+        {"one panel, the mascot elsewhere", {small}, {100, 100, 200, 200}, 0},
+        {"the mascot on the second monitor", {large, small}, {1500, 500, 1612, 660}, 1},
+        {"the mascot on the first monitor", {large, small}, {100, 100, 212, 260}, 0},
+        {"mostly on the second monitor", {large, small}, {1250, 100, 1362, 260}, 1},
+        {"mostly on the first monitor", {large, small}, {1200, 100, 1312, 260}, 0},
+        {"the mascot on no monitor: the largest", {small, large}, {-500, -500, -388, -340}, 1},
+        {"never placed yet: the largest", {small, large}, {}, 1},
+        {"a floating panel is no taskbar", {floating}, {100, 100, 212, 260}, std::nullopt},
+        {"a floating panel on the mascot's monitor loses to an edge one elsewhere", {floating, small},
+         {100, 100, 212, 260}, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ChooseTaskbar(c.panels, screens, c.mascot), c.chosen) << c.what;
+}
+
 }  // namespace
 }  // namespace mascot
