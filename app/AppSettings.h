@@ -9,7 +9,7 @@
 
 namespace mascot {
 
-// The four settings the settings dialog edits, as the settings file holds them: 0 or 1 for the
+// The five settings the settings dialog edits, as the settings file holds them: 0 or 1 for the
 // switches, a TrackMode value for "Fixed". A value written by hand that is neither is kept as it
 // is until a confirmed dialog replaces it.
 struct UserSettings {
@@ -21,6 +21,9 @@ struct UserSettings {
     int32_t m_nFixed = 0;
     // "UseSound": 0 mutes the sound player.
     int32_t m_bUseSound = 0;
+    // "Scale": 1 to 4 draw the mascot that many times as large; 0 follows the screen's own
+    // scale factor (see ChooseScale). Taken at start-up.
+    int32_t m_nScale = 0;
 
     bool operator==(const UserSettings&) const = default;
 };

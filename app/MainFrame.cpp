@@ -2,6 +2,7 @@
 
 #include "app/MascotApp.h"
 #include "ports/Platform.h"
+#include "render/Scale.h"
 #include "sound/SoundPlayer.h"
 #include "ui/Texts.h"
 
@@ -93,12 +94,14 @@ bool CMainFrame::CreateMascot() {
     m_script.m_patternChoice = settings.StoredPattern().value_or(table ? table->DefaultPattern() : 0);
     // 4 and 5. Clamp, and make the initial pattern current.
     m_tracker.SetFrameWidth(FrameWidth());
+    m_tracker.SetScale(ChooseScale(settings.User().m_nScale, StartingScreenScale()));
     m_tracker.SetPositionPercent(position);
     SelectInitialPattern(m_script, m_effects, m_script.m_patternChoice);
     // 6. The window: hidden, of frame size, never resized.
     if (!m_window.Create(m_app.GetPlatform().desktop,
                          WindowParams{kMascotWindowTitle, kMascotWindowClass,
-                                      Rect{0, 0, FrameWidth(), FrameHeight()}, true},
+                                      Rect{0, 0, FrameWidth() * m_tracker.Scale(), FrameHeight() * m_tracker.Scale()},
+                                      true},
                          *this))
         return false;
     // 7. The back buffer, created once.
@@ -111,6 +114,17 @@ bool CMainFrame::CreateMascot() {
     return true;
 }
 
+double CMainFrame::StartingScreenScale() {
+    // The mascot is about to sit on the window the user works in: the screen that window is on,
+    // or the one under the pointer when there is none.
+    Desktop& desktop = m_app.GetPlatform().desktop;
+    const WindowId foreground = desktop.ForegroundWindow();
+    const Point cursor = desktop.CursorPos();
+    const Rect area = (foreground ? desktop.WindowRect(foreground) : std::nullopt)
+                          .value_or(Rect{cursor.x, cursor.y, cursor.x + 1, cursor.y + 1});
+    return desktop.ScreenScale(area);
+}
+
 void CMainFrame::RunScriptPass() {
     const SettingsStore::ReadScope settings(m_app.Store());
     m_lastRunEnd = RunScript(m_script, m_effects);
@@ -121,7 +135,7 @@ void CMainFrame::RunScriptPass() {
 void CMainFrame::OnPaint() {
     if (!m_window.Exists() || !m_effects.BackBuffer())
         return;
-    m_window.Present(*m_effects.BackBuffer(), m_effects.CurrentPalette().get());
+    m_window.Present(*m_effects.ScreenBuffer(), m_effects.CurrentPalette().get());
 }
 
 void CMainFrame::OnTimer(uint32_t id) {

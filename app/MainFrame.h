@@ -72,6 +72,8 @@ public:
     Window* GetWindow() { return m_window.Platform(); }
     const MascotData& Data() const { return m_loader.Data(); }
     const Surface* BackBuffer() const { return m_effects.BackBuffer(); }
+    // What the window shows: the back buffer enlarged by the scale factor.
+    const Surface* ScreenBuffer() const { return m_effects.ScreenBuffer(); }
     const PalettePtr& CurrentPalette() const { return m_effects.CurrentPalette(); }
     ScriptState& Script() { return m_script; }
     const ScriptState& Script() const { return m_script; }
@@ -90,6 +92,8 @@ private:
     void RunScriptPass();
     int32_t FrameWidth() const;
     int32_t FrameHeight() const;
+    // The scale factor of the screen the mascot starts on.
+    double StartingScreenScale();
 
     CMascotApp& m_app;
     MascotObserver m_trace;

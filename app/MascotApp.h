@@ -47,13 +47,13 @@ public:
 
     // Start-up; false stops the program (after ExitInstance has written the settings).
     bool InitInstance();
-    // Shut-down: writes the five saved settings and frees the program directory. Safe to run
+    // Shut-down: writes the six saved settings and frees the program directory. Safe to run
     // twice (the end of a session may call it before the normal exit does).
     int ExitInstance();
-    // Writes "TopMost", "Position", "Pattern", "Fixed" and "UseSound"; never "AutoAnimation"
+    // Writes "TopMost", "Position", "Pattern", "Fixed", "UseSound" and "Scale"; never "AutoAnimation"
     // (see SavedSettings::Save).
     void SaveSettings();
-    // Whether the last SaveSettings wrote all five. The program itself says nothing when it did
+    // Whether the last SaveSettings wrote all six. The program itself says nothing when it did
     // not; whoever runs it (kqtool run, a backend's entry) can tell the user.
     bool SettingsSaved() const { return m_bSettingsSaved; }
 

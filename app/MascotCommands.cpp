@@ -4,6 +4,8 @@
 
 #include "app/AppSettings.h"
 #include "app/MascotTracker.h"
+#include "app/ScriptEffects.h"
+#include "render/Scale.h"
 #include "data/MascotData.h"
 #include "ports/Desktop.h"
 #include "ports/Window.h"
@@ -27,7 +29,7 @@ constexpr int kMaxWindowWalk = 65536;
 
 MascotCommands::MascotCommands(Window& window, Desktop& desktop, Ui& ui, MascotTracker& tracker,
                                AppSettings& settings, CSoundPlayer& sound, ScriptState& script,
-                               ScriptHost& host, const MascotData& data, std::string caption)
+                               ScriptEffects& host, const MascotData& data, std::string caption)
     : m_window(window),
       m_desktop(desktop),
       m_ui(ui),
@@ -75,20 +77,33 @@ void MascotCommands::OnSettings() {
     dialog.m_nFollow = settings.m_nFixed;
     dialog.m_bRandomStart = 0;
     dialog.m_bSound = settings.m_bUseSound;
+    dialog.m_nScale = settings.m_nScale;
     const int result = dialog.DoModal();
     // Closed while the dialog was open: the dialog ended as cancelled and the window is gone.
     if (m_window.IsDestroyed())
         return;
     if (result == kIdOk) {
         m_tracker.SetPositionPercent(dialog.m_nPos);
-        m_settings.SetUser(
-            UserSettings{dialog.m_bAutoAnim, dialog.m_bFront, dialog.m_nFollow, dialog.m_bSound});
+        // A factor typed beyond what the mascot can be drawn at is the nearest one it can.
+        const int32_t scale = std::clamp(dialog.m_nScale, 0, kMaxScale);
+        m_settings.SetUser(UserSettings{dialog.m_bAutoAnim, dialog.m_bFront, dialog.m_nFollow, dialog.m_bSound, scale});
         m_sound.SetMuted(dialog.m_bSound == 0);
+        ApplyScale();
         // Confirming restarts the pattern, as choosing it from the menu does.
         SelectPattern(static_cast<uint32_t>(ID_PATTERN_RANDOM + m_script.m_patternChoice));
     }
     m_tracker.SetTracking(true);
     m_tracker.Track();
+}
+
+void MascotCommands::ApplyScale() {
+    const int32_t factor = ChooseScale(m_settings.User().m_nScale, m_desktop.ScreenScale(m_window.ScreenRect()));
+    if (factor == m_tracker.Scale() || m_window.IsDestroyed())
+        return;
+    m_tracker.SetScale(factor);
+    m_window.Resize(m_data.FrameWidth().value_or(0) * factor, m_data.FrameHeight().value_or(0) * factor);
+    m_host.Rescale();
+    m_window.RepaintNow();
 }
 
 void MascotCommands::OnAppAbout() {

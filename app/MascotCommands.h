@@ -13,7 +13,7 @@ class CSoundPlayer;
 class Desktop;
 class MascotData;
 class MascotTracker;
-class ScriptHost;
+class ScriptEffects;
 class Ui;
 class Window;
 struct ScriptState;
@@ -23,7 +23,7 @@ public:
     // A pattern is selected on `script` with `host`; `caption` is the caption of the settings
     // dialog's message boxes.
     MascotCommands(Window& window, Desktop& desktop, Ui& ui, MascotTracker& tracker, AppSettings& settings,
-                   CSoundPlayer& sound, ScriptState& script, ScriptHost& host, const MascotData& data,
+                   CSoundPlayer& sound, ScriptState& script, ScriptEffects& host, const MascotData& data,
                    std::string caption);
 
     // Carries out command `id`; false for a command that is not the window's (the exit command,
@@ -36,6 +36,9 @@ private:
     // Confirming the dialog changes the settings and restarts the current pattern selection;
     // either way a tracking pass follows.
     void OnSettings();
+    // Draws the mascot at the factor the settings ask for now, when that is another one: the
+    // window takes the new size where it is, and the picture and the shape follow.
+    void ApplyScale();
     void OnAppAbout();
     // Closes every mascot of every character build, each through its own close handling, and
     // this one last.
@@ -48,7 +51,7 @@ private:
     AppSettings& m_settings;
     CSoundPlayer& m_sound;
     ScriptState& m_script;
-    ScriptHost& m_host;
+    ScriptEffects& m_host;
     const MascotData& m_data;
     std::string m_caption;
 };

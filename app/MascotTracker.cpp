@@ -52,8 +52,8 @@ void MascotTracker::Track() {
 }
 
 void MascotTracker::PlaceOn(const Rect& target) {
-    const int32_t x = PlacementX(target.left, target.right, m_frameWidth, m_nPosition);
-    const int32_t y = PlacementY(target.top, m_height);
+    const int32_t x = PlacementX(target.left, target.right, ScreenWidth(), m_nPosition);
+    const int32_t y = PlacementY(target.top, ScreenHeight());
     if (m_settings.User().m_bTopMost != 0 || x != m_nLastX || y != m_nLastY)
         m_window.PlaceTopMost(Point{x, y}, false);
     if (!m_window.IsVisible())
@@ -82,8 +82,8 @@ void MascotTracker::SetHeight(int32_t height, bool buttonHeld) {
     // Without a foreground window the vertical reference is the last target's top edge,
     // remembered beside its left and right edges, so the mascot keeps riding on the edge it was on.
     const Rect edge = ReferenceEdgeNow(foreground);
-    const int32_t x = PlacementX(edge.left, edge.right, m_frameWidth, m_nPosition);
-    const int32_t y = PlacementY(edge.top, m_height);
+    const int32_t x = PlacementX(edge.left, edge.right, ScreenWidth(), m_nPosition);
+    const int32_t y = PlacementY(edge.top, ScreenHeight());
     if (x != m_nLastX || y != m_nLastY)
         m_window.PlaceTopMost(Point{x, y}, false);
 }
@@ -92,7 +92,7 @@ void MascotTracker::Drop(int32_t travel) {
     m_window.Hide();
     // Only the horizontal travel counts, measured against the window the user works in now.
     const Rect edge = ReferenceEdgeNow(m_desktop.ForegroundWindow());
-    const int32_t change = DragPercentChange(travel, PlacementSlack(edge.left, edge.right, m_frameWidth));
+    const int32_t change = DragPercentChange(travel, PlacementSlack(edge.left, edge.right, ScreenWidth()));
     m_nPosition = std::clamp(m_nPosition + change, 0, 100);
     m_bTracking = true;
     Track();

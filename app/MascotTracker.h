@@ -28,6 +28,10 @@ public:
     // The mascot's width, fixed once the data is loaded: the slack of an edge is its length less
     // this.
     void SetFrameWidth(int32_t width) { m_frameWidth = width; }
+    // The factor the mascot is drawn at: the window is the frame and the height this many times
+    // as large on the screen (the script's heights stay in frame pixels).
+    void SetScale(int32_t factor) { m_scale = factor; }
+    int32_t Scale() const { return m_scale; }
 
     // One tracking pass: picks the target by the track mode and hides the mascot, leaves it where
     // it is, or places it on the target's top edge at the position percentage, showing it when
@@ -72,7 +76,12 @@ private:
     Window& m_window;
     Desktop& m_desktop;
     const AppSettings& m_settings;
+    // The window's width and the height above the edge on the screen.
+    int32_t ScreenWidth() const { return m_frameWidth * m_scale; }
+    int32_t ScreenHeight() const { return m_height * m_scale; }
+
     int32_t m_frameWidth = 0;
+    int32_t m_scale = 1;
 
     int32_t m_nPosition = 0;
     // No height change can produce -1, so the first one always takes effect.

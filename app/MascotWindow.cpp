@@ -55,6 +55,11 @@ Point MascotWindow::ScreenToClient(Point screen) const {
     return m_pWnd ? m_pWnd->ScreenToClient(screen) : screen;
 }
 
+void MascotWindow::Resize(int32_t width, int32_t height) {
+    if (m_pWnd)
+        m_pWnd->Resize(width, height);
+}
+
 void MascotWindow::SetShape(const Region& shape) {
     if (m_pWnd)
         m_pWnd->SetShape(shape);

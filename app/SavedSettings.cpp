@@ -15,6 +15,7 @@ void SavedSettings::Load() {
     m_nSavedPosition = m_storedPosition.value_or(90);
     m_nSavedPattern = m_storedPattern.value_or(0);
     m_user.m_nFixed = m_store.ReadSettingInt("Fixed", 0);
+    m_user.m_nScale = m_store.ReadSettingInt("Scale", 0);
 }
 
 Result<Done, SettingsFault> SavedSettings::Save() {
@@ -22,7 +23,8 @@ Result<Done, SettingsFault> SavedSettings::Save() {
                                                         {"Position", m_nSavedPosition},
                                                         {"Pattern", m_nSavedPattern},
                                                         {"Fixed", m_user.m_nFixed},
-                                                        {"UseSound", m_user.m_bUseSound}};
+                                                        {"UseSound", m_user.m_bUseSound},
+                                                        {"Scale", m_user.m_nScale}};
     Result<Done, SettingsFault> saved = Done{};
     for (const auto& [key, value] : settings) {
         auto written = m_store.WriteSettingInt(key, value);

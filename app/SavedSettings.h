@@ -15,10 +15,10 @@ public:
     // The store must outlive this object; nothing is read before Load.
     explicit SavedSettings(SettingsStore& store) : m_store(store) {}
 
-    // Reads "AutoAnimation", "TopMost", "UseSound", "Position", "Pattern" and "Fixed", in that
-    // order, each with its start-up default (1, 0, 0, 90, 0, 0).
+    // Reads "AutoAnimation", "TopMost", "UseSound", "Position", "Pattern", "Fixed" and "Scale", in
+    // that order, each with its start-up default (1, 0, 0, 90, 0, 0, 0).
     void Load();
-    // Writes "TopMost", "Position", "Pattern", "Fixed" and "UseSound", in that order, and never
+    // Writes "TopMost", "Position", "Pattern", "Fixed", "UseSound" and "Scale", in that order, and never
     // "AutoAnimation", whose change lasts for the run only. Position and pattern are those handed
     // back, or the ones read when the window never handed any back. A failed write does not
     // stop the others; the result is the first failure.

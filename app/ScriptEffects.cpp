@@ -1,5 +1,7 @@
 #include "app/ScriptEffects.h"
 
+#include <algorithm>
+
 #include "app/AppSettings.h"
 #include "app/MascotInput.h"
 #include "app/MascotTracker.h"
@@ -9,6 +11,7 @@
 #include "ports/Platform.h"
 #include "render/Dib.h"
 #include "render/DrawDib.h"
+#include "render/Scale.h"
 #include "sound/SoundEffects.h"
 #include "sound/SoundPlayer.h"
 
@@ -49,6 +52,33 @@ void ScriptEffects::BuildInitialPalette() {
 void ScriptEffects::CreateBackBuffer() {
     const Rect frame = FrameRect(m_data);
     m_pBackBuffer = std::make_unique<Surface>(frame.Width(), frame.Height());
+    if (const int32_t factor = Scale(); factor > 1)
+        m_pScreenBuffer = std::make_unique<Surface>(frame.Width() * factor, frame.Height() * factor);
+}
+
+void ScriptEffects::Rescale() {
+    if (!m_pBackBuffer)
+        return;
+    const int32_t factor = Scale();
+    m_pScreenBuffer.reset();
+    m_pScreenFont.reset();
+    if (factor > 1) {
+        m_pScreenBuffer =
+            std::make_unique<Surface>(m_pBackBuffer->Width() * factor, m_pBackBuffer->Height() * factor);
+        ScaleBlit(*m_pBackBuffer, Rect{0, 0, m_pBackBuffer->Width(), m_pBackBuffer->Height()}, *m_pScreenBuffer,
+                  factor);
+        if (m_script.m_pFont && m_script.m_pFont.get() == m_pScreenFontFor) {
+            FontSpec spec = m_scriptFontSpec;
+            spec.pixelHeight *= factor;
+            m_pScreenFont = m_platform.text.CreateFont(spec);
+        }
+    }
+    if (m_appliedShape && !m_window.IsDestroyed())
+        m_window.SetShape(factor > 1 ? ScaleRegion(*m_appliedShape, factor) : *m_appliedShape);
+}
+
+int32_t ScriptEffects::Scale() const {
+    return m_tracker.Scale();
 }
 
 // --- The container, the world, the timer ---------------------------------------------------
@@ -67,7 +97,13 @@ std::optional<std::span<const uint8_t>> ScriptEffects::PatternCode(uint16_t inde
 
 Point ScriptEffects::CursorInClient() {
     const Point screen = m_platform.desktop.CursorPos();
-    return m_window.IsDestroyed() ? screen : m_window.ScreenToClient(screen);
+    if (m_window.IsDestroyed())
+        return screen;
+    // The script measures in frame pixels: a point of the enlarged window is the frame pixel under
+    // it (rounded down, also left of and above the window).
+    const Point client = m_window.ScreenToClient(screen);
+    const auto frame = [factor = Scale()](int32_t v) { return v >= 0 ? v / factor : -((-v + factor - 1) / factor); };
+    return Point{frame(client.x), frame(client.y)};
 }
 
 LocalTime ScriptEffects::LocalNow() {
@@ -124,8 +160,10 @@ void ScriptEffects::SetShape(uint16_t slot) {
 void ScriptEffects::ApplyRegionSlot(uint16_t slot) {
     if (m_window.IsDestroyed())
         return;
-    if (std::optional<Region> shape = m_regionSlots.RegionToApply(slot))
-        m_window.SetShape(std::move(*shape));
+    if (std::optional<Region> shape = m_regionSlots.RegionToApply(slot)) {
+        m_window.SetShape(Scale() > 1 ? ScaleRegion(*shape, Scale()) : *shape);
+        m_appliedShape = std::move(shape);
+    }
 }
 
 void ScriptEffects::Draw(uint16_t frame) {
@@ -137,8 +175,18 @@ void ScriptEffects::Draw(uint16_t frame) {
     if (!image)
         return;
     // An image that cannot be read or drawn leaves the picture as it was.
-    if (const auto dib = ParseDib(*image))
-        (void)DrawDibAt(*m_pBackBuffer, image->X(), image->Y(), *dib);
+    const auto dib = ParseDib(*image);
+    if (!dib || !DrawDibAt(*m_pBackBuffer, image->X(), image->Y(), *dib))
+        return;
+    if (m_pScreenBuffer) {
+        // Only what landed on the back buffer is copied (the image may stick out of it).
+        const auto end = [](int32_t from, int32_t size, int32_t limit) {
+            return static_cast<int32_t>(std::min<int64_t>(int64_t{from} + size, limit));
+        };
+        const Rect drawn{image->X(), image->Y(), end(image->X(), dib->width, m_pBackBuffer->Width()),
+                         end(image->Y(), dib->height, m_pBackBuffer->Height())};
+        ScaleBlit(*m_pBackBuffer, drawn, *m_pScreenBuffer, Scale());
+    }
 }
 
 void ScriptEffects::Palette(uint8_t kind, uint16_t image) {
@@ -153,8 +201,13 @@ void ScriptEffects::Palette(uint8_t kind, uint16_t image) {
 void ScriptEffects::Text(uint16_t x, uint16_t y, std::string_view text) {
     if (Tracing())
         Trace(MascotEvent{"text"}.Int("x", x).Int("y", y).Str("text", std::string(text)));
-    if (m_pBackBuffer)
-        m_platform.text.DrawText(*m_pBackBuffer, m_script.m_pFont.get(), Point{x, y}, std::string(text));
+    if (!m_pBackBuffer)
+        return;
+    m_platform.text.DrawText(*m_pBackBuffer, m_script.m_pFont.get(), Point{x, y}, std::string(text));
+    if (m_pScreenBuffer) {
+        const Font* font = m_script.m_pFont.get() == m_pScreenFontFor ? m_pScreenFont.get() : nullptr;
+        m_platform.text.DrawText(*m_pScreenBuffer, font, Point{x * Scale(), y * Scale()}, std::string(text));
+    }
 }
 
 std::unique_ptr<Font> ScriptEffects::CreateScriptFont(uint16_t height, std::string_view face) {
@@ -165,7 +218,15 @@ std::unique_ptr<Font> ScriptEffects::CreateScriptFont(uint16_t height, std::stri
     spec.pixelHeight = height;
     spec.weight = 700;
     spec.charset = 128;
-    return m_platform.text.CreateFont(spec);
+    std::unique_ptr<Font> font = m_platform.text.CreateFont(spec);
+    m_scriptFontSpec = spec;
+    m_pScreenFontFor = font.get();
+    m_pScreenFont.reset();
+    if (m_pScreenBuffer) {
+        spec.pixelHeight = height * Scale();
+        m_pScreenFont = m_platform.text.CreateFont(spec);
+    }
+    return font;
 }
 
 void ScriptEffects::SetPosition(uint16_t percent) {

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "app/MascotTrace.h"
+#include "ports/TextRenderer.h"
 #include "render/Palette.h"
 #include "render/RegionSlots.h"
 #include "render/Surface.h"
@@ -56,9 +57,19 @@ public:
     // --- The picture, made once the data is loaded ---
     // The palette from frame image 0; none for an image of more than 8 bits per pixel.
     void BuildInitialPalette();
-    // The back buffer, of frame size, created once; scripts draw into it from then on.
+    // The back buffer, of frame size, created once; scripts draw into it from then on. At a scale
+    // factor above 1 (the tracker's) a screen buffer that many times as large goes with it: each
+    // frame image drawn is copied there enlarged, and text is drawn there again at the larger
+    // size, so that letters are not enlarged pixels.
     void CreateBackBuffer();
     const Surface* BackBuffer() const { return m_pBackBuffer.get(); }
+    // What the window shows: the screen buffer, or the back buffer itself at factor 1.
+    const Surface* ScreenBuffer() const { return m_pScreenBuffer ? m_pScreenBuffer.get() : m_pBackBuffer.get(); }
+    // The scale factor changed (the tracker's): the screen buffer is made again from the back
+    // buffer, the shape applied last is given to the window again at the new size, and the
+    // script's font is made again at it. Text already drawn stays as its pixels enlarged until
+    // the script draws again.
+    void Rescale();
     const PalettePtr& CurrentPalette() const { return m_pPalette; }
     const RegionSlots& Slots() const { return m_regionSlots; }
     // Makes region slot `slot`'s region the window's shape (a slot number of 16 or more leaves
@@ -110,8 +121,18 @@ private:
     ScriptServices m_services;
     const MascotObserver& m_trace;
 
+    int32_t Scale() const;
+
     PalettePtr m_pPalette;
     std::unique_ptr<Surface> m_pBackBuffer;
+    std::unique_ptr<Surface> m_pScreenBuffer;
+    // The script's font at the screen's size, the script font it was made for and how that was
+    // asked for.
+    std::unique_ptr<Font> m_pScreenFont;
+    const Font* m_pScreenFontFor = nullptr;
+    FontSpec m_scriptFontSpec;
+    // The shape the script applied last, in frame pixels.
+    std::optional<Region> m_appliedShape;
     RegionSlots m_regionSlots;
 };
 

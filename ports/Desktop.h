@@ -41,6 +41,10 @@ public:
     // The work area (the screen minus panels and taskbars) of the screen that holds the largest
     // part of `window`, or of the nearest screen when none holds any of it. Device pixels.
     virtual Rect WorkArea(const Rect& window) = 0;
+    // The scale factor the desktop applies to programs on the screen that holds the largest part
+    // of `area` (1 for an ordinary screen, 2 for one at 200 %); 1 where the platform enlarges
+    // windows itself, so that a program draws as on an ordinary screen.
+    virtual double ScreenScale(const Rect& area) = 0;
     // The whole title as bytes (empty for none or an unknown window).
     virtual std::string WindowTitle(WindowId window) = 0;
     // The class name as bytes, at most 259 of them (empty for an unknown window).

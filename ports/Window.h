@@ -41,6 +41,9 @@ public:
     virtual Rect ScreenRect() const = 0;
     virtual Point ScreenToClient(Point screen) const = 0;
 
+    // Gives the window a new size (the mascot drawn at another scale), its top-left corner staying
+    // where it is. The caller then sets the shape again and repaints.
+    virtual void Resize(int32_t width, int32_t height) = 0;
     // Gives the window a new shape; the window keeps its own copy from then on and redraws.
     virtual void SetShape(const Region& shape) = 0;
     // Invalidates the whole window without erasing and paints it before returning: the backend

@@ -36,6 +36,10 @@ constexpr std::string_view kLeftEnd = "\x8D\xB6\x92[";
 constexpr std::string_view kRightEnd = "\x89" "E\x92[";
 // "音声を使用(&S)" (use sound)
 constexpr std::string_view kSound = "\x89\xB9\x90\xBA\x82\xF0\x8Eg\x97p(&S)";
+// "大きさ(&Z)" (size)
+constexpr std::string_view kScale = "\x91\xE5\x82\xAB\x82\xB3(&Z)";
+// "倍 (0:自動)" (times, 0: automatic)
+constexpr std::string_view kScaleUnit = "\x94{ (0:\x8E\xA9\x93\xAE)";
 // "バージョン情報" (version information)
 constexpr std::string_view kAboutTitle = "\x83o\x81[\x83W\x83\x87\x83\x93\x8F\xEE\x95\xF1";
 // "ＭＳ Ｐゴシック" (the dialogs' font)
@@ -117,6 +121,18 @@ std::vector<ControlTemplate> SettingsControls() {
          .text = std::string(kSound),
          .rect = Dlu(100, 75, 58, 10),
          .tabStop = true},
+        // The mascot's size on the screen, where the hidden boxes above leave room. The label's
+        // mnemonic reaches the edit, which follows it.
+        {.kind = K::Static, .text = std::string(kScale), .rect = Dlu(100, 60, 34, 8), .group = true},
+        {.id = kIdcScaleEdit,
+         .kind = K::Edit,
+         .text = none,
+         .rect = Dlu(135, 58, 14, 12),
+         .tabStop = true,
+         .group = true,
+         .border = true,
+         .autoHScroll = true},
+        {.kind = K::Static, .text = std::string(kScaleUnit), .rect = Dlu(152, 60, 38, 8), .group = true},
     };
 }
 

@@ -26,6 +26,7 @@ inline constexpr int kIdcFollowTaskbar = 1008;
 inline constexpr int kIdcFollowOthers = 1009;
 inline constexpr int kIdcRandomStart = 1010;  // hidden, disabled: carries its value through
 inline constexpr int kIdcSound = 1011;        // the sound switch
+inline constexpr int kIdcScaleEdit = 1012;    // the scale factor, 0 (follow the screen) to 4
 
 // The About box's static that shows the mascot data's about text.
 inline constexpr int kIdcAboutText = 1000;

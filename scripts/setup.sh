@@ -39,6 +39,8 @@ packages=(
     wmctrl
     x11-utils
     x11-apps
+    # xrandr: the tests' several logical monitors on one screen.
+    x11-xserver-utils
     imagemagick
     fonts-ipafont-gothic
     fonts-ipafont-mincho

@@ -61,6 +61,7 @@ bool CSettingsDlg::DoDataExchange(DialogControls& controls, bool save) {
     dx.Radio(kIdcFollowAll, m_nFollow);
     dx.Check(kIdcRandomStart, m_bRandomStart);
     dx.Check(kIdcSound, m_bSound);
+    dx.Int(kIdcScaleEdit, m_nScale);
     return !dx.Failed();
 }
 

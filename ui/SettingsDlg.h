@@ -19,12 +19,14 @@ public:
     CSettingsDlg(Ui& ui, Desktop& desktop, std::string caption);
 
     int32_t m_nPos = 0, m_bAutoAnim = 0, m_bFront = 0, m_nFollow = -1, m_bRandomStart = 0, m_bSound = 0;
+    // The scale factor as the edit shows it: 0 follows the screen, 1 to 4 force a factor.
+    int32_t m_nScale = 0;
 
     // Runs the dialog modally; kIdOk when the user confirmed it, kIdCancel otherwise.
     int DoModal();
 
     // Reads the controls into the fields (`save`) or writes the fields into them, in the order
-    // position edit, 1003, 1006, the tracking-mode group, 1010, 1011. A position that is no
+    // position edit, 1003, 1006, the tracking-mode group, 1010, 1011, the scale edit. A position that is no
     // integer fails the read: the message box, the edit's text selected, the fields from there on
     // left as they were. Returns false then.
     bool DoDataExchange(DialogControls& controls, bool save);

@@ -371,6 +371,14 @@ std::optional<Rect> SimDesktop::WindowRect(WindowId window) {
 }
 
 Rect SimDesktop::WorkArea(const Rect& window) {
+    return ScreenOf(window).workArea;
+}
+
+double SimDesktop::ScreenScale(const Rect& area) {
+    return ScreenOf(area).scale;
+}
+
+const SimScreen& SimDesktop::ScreenOf(const Rect& window) const {
     const SimScreen* best = &m_screens.front();
     int64_t bestArea = OverlapArea(window, best->bounds);
     for (const SimScreen& screen : m_screens) {
@@ -381,7 +389,7 @@ Rect SimDesktop::WorkArea(const Rect& window) {
             bestArea = area;
         }
     }
-    return best->workArea;
+    return *best;
 }
 
 WindowId SimDesktop::TopWindow() {

@@ -44,6 +44,7 @@ inline constexpr const char* kSimTaskbarClass = "Shell_TrayWnd";
 struct SimScreen {
     Rect bounds;
     Rect workArea;  // the screen minus its panels and taskbars
+    double scale = 1;  // the scale factor the desktop sets for programs on it
 };
 
 class SimDesktop final : public Desktop, public EventLoop {
@@ -134,6 +135,7 @@ public:
     WindowId Taskbar() override { return m_taskbar; }
     std::optional<Rect> WindowRect(WindowId window) override;
     Rect WorkArea(const Rect& window) override;
+    double ScreenScale(const Rect& area) override;
     WindowId TopWindow() override;
     std::string WindowTitle(WindowId window) override;
     std::string WindowClass(WindowId window) override;
@@ -166,6 +168,8 @@ public:
     void CloseDialogWindow(WindowId window);
 
 private:
+    // The screen that holds the largest part of `window`, or the nearest one when none holds any.
+    const SimScreen& ScreenOf(const Rect& window) const;
     struct WindowRecord {
         WindowId id;
         Rect rect;

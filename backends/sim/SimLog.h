@@ -19,6 +19,7 @@ struct SimEvent {
         Move,          // a = x, b = y: moved without showing
         Show,          // a = x, b = y: moved (or left) and shown
         Raise,         // put at the top of the topmost band without moving
+        Resize,        // a = width, b = height: the top-left corner stays
         SetShape,      // a = number of rectangles of the new shape
         Present,       // the back buffer was copied to the window
         MoveLoop,      // a = x travel, b = y travel

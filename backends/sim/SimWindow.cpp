@@ -101,6 +101,14 @@ Point SimWindow::ScreenToClient(Point screen) const {
     return Point{screen.x - rect.left, screen.y - rect.top};
 }
 
+void SimWindow::Resize(int32_t width, int32_t height) {
+    if (Gone())
+        return;
+    const Rect rect = ScreenRect();
+    m_desktop.MoveWindow(m_id, Rect{rect.left, rect.top, rect.left + width, rect.top + height});
+    m_desktop.Log().Add({m_desktop.Now(), SimEvent::Kind::Resize, m_id, width, height, {}});
+}
+
 void SimWindow::SetShape(const Region& shape) {
     if (Gone())
         return;

@@ -46,6 +46,10 @@ public:
     WindowId Taskbar() override;
     std::optional<Rect> WindowRect(WindowId window) override;
     Rect WorkArea(const Rect& window) override;
+    // Layout coordinates are logical pixels: a compositor draws every surface, the mascot's too,
+    // enlarged by its output's scale. The mascot already has the size of the other windows' text
+    // there; drawn larger once more it would be enlarged twice.
+    double ScreenScale(const Rect&) override { return 1; }
     std::string WindowTitle(WindowId window) override;
     std::string WindowClass(WindowId window) override;
     bool IsWindowVisible(WindowId window) override;

@@ -253,6 +253,25 @@ Point WaylandMascotWindow::ScreenToClient(Point screen) const {
 
 // --- Shape and painting ------------------------------------------------------------------------
 
+void WaylandMascotWindow::Resize(int32_t width, int32_t height) {
+    if (m_destroyed)
+        return;
+    m_width = std::max(1, width);
+    m_height = std::max(1, height);
+    // Buffers, the mask and the frame on screen are all of the old size: made again, and the whole
+    // surface is drawn with the next frame.
+    m_buffers = std::make_unique<ShmBuffers>(m_connection.Shm(), m_width, m_height);
+    m_mask.assign(size_t(m_width) * size_t(m_height), 1);
+    m_shapeRects = {Rect{0, 0, m_width, m_height}};
+    m_inputRegionSent = false;
+    m_frame.clear();
+    if (m_layer) {
+        layer_shell::SetSize(m_layer, static_cast<uint32_t>(m_width), static_cast<uint32_t>(m_height));
+        wl_surface_commit(m_surface);
+        m_connection.Flush();
+    }
+}
+
 void WaylandMascotWindow::SetShape(const Region& shape) {
     if (m_destroyed)
         return;

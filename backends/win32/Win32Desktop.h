@@ -15,6 +15,9 @@ public:
     WindowId Taskbar() override;
     std::optional<Rect> WindowRect(WindowId window) override;
     Rect WorkArea(const Rect& window) override;
+    // The program does not declare itself aware of screen scaling: Windows enlarges its windows
+    // on a scaled screen as it does for every such program, so the mascot draws at 1 there.
+    double ScreenScale(const Rect&) override { return 1; }
     std::string WindowTitle(WindowId window) override;
     std::string WindowClass(WindowId window) override;
     bool IsWindowVisible(WindowId window) override;

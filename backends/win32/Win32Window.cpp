@@ -215,6 +215,11 @@ Point Win32Window::ScreenToClient(Point screen) const {
     return Point{p.x, p.y};
 }
 
+void Win32Window::Resize(int32_t width, int32_t height) {
+    if (m_hwnd)
+        ::SetWindowPos(m_hwnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void Win32Window::SetShape(const Region& shape) {
     if (!m_hwnd)
         return;

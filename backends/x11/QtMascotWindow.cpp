@@ -219,6 +219,11 @@ Point QtMascotWindow::ScreenToClient(Point screen) const {
 
 // --- Shape and painting ------------------------------------------------------------------------
 
+void QtMascotWindow::Resize(int32_t width, int32_t height) {
+    if (!m_destroyed)
+        setFixedSize(std::max(1, width), std::max(1, height));
+}
+
 void QtMascotWindow::SetShape(const Region& shape) {
     if (m_destroyed)
         return;

@@ -60,6 +60,7 @@ public:
     void RaiseTopMost() override;
     Rect ScreenRect() const override;
     Point ScreenToClient(Point screen) const override;
+    void Resize(int32_t width, int32_t height) override;
     void SetShape(const Region& shape) override;
     void RepaintNow() override;
     void Present(const Surface& backBuffer, const Palette* palette) override;

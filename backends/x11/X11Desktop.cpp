@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
+#include <charconv>
 
 #include "backends/x11/QtEventLoop.h"
 #include "backends/x11/QtMascotWindow.h"
@@ -135,40 +136,65 @@ WindowId X11Desktop::ForegroundWindow() {
     return WindowId(active);
 }
 
-WindowId X11Desktop::Taskbar() {
-    if (const ReportedDesktop* reported = Reported())
-        return reported->Taskbar();
+std::vector<std::pair<WindowId, Rect>> X11Desktop::Docks() {
+    std::vector<std::pair<WindowId, Rect>> docks;
     const auto clients =
         m_xcb.GetWords(m_xcb.Root(), m_xcb.Atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, kMaxClients);
     if (!clients)
-        return WindowId();
+        return docks;
     const xcb_atom_t typeAtom = m_xcb.Atom("_NET_WM_WINDOW_TYPE");
     const xcb_atom_t dock = m_xcb.Atom("_NET_WM_WINDOW_TYPE_DOCK");
-    const std::vector<Rect> screens = Screens();
-    WindowId best;
-    int64_t bestArea = 0;
     for (uint32_t client : *clients) {
-        // The program's own windows (the mascot among them) are never the taskbar. Their
-        // properties are never cached, so reading their type would cost every pass a round trip.
+        // The program's own windows (the mascot among them) are never a panel. Their properties
+        // are never cached, so reading their type would cost every pass a round trip.
         if (IsOwnWindow(client))
             continue;
         const auto types = m_xcb.GetWords(client, typeAtom, XCB_ATOM_ATOM, 16);
         if (!types || std::find(types->begin(), types->end(), dock) == types->end())
             continue;
-        const auto rect = WindowRect(WindowId(client));
-        if (!rect)
-            continue;
+        if (const auto rect = WindowRect(WindowId(client)))
+            docks.emplace_back(WindowId(client), *rect);
+    }
+    return docks;
+}
+
+std::optional<size_t> ChooseTaskbar(const std::vector<Rect>& panels, const std::vector<Rect>& screens,
+                                    const Rect& mascot) {
+    // The monitor the mascot is on: the one that holds the largest part of its window.
+    const auto home = std::max_element(screens.begin(), screens.end(), [&](const Rect& a, const Rect& b) {
+        return OverlapArea(mascot, a) < OverlapArea(mascot, b);
+    });
+    const bool homeKnown = home != screens.end() && OverlapArea(mascot, *home) > 0;
+    const auto rank = [&](const Rect& rect) {
+        return std::make_pair(homeKnown && OverlapArea(rect, *home) > 0, int64_t{rect.Width()} * rect.Height());
+    };
+    std::optional<size_t> best;
+    std::pair<bool, int64_t> bestRank{false, 0};
+    for (size_t i = 0; i < panels.size(); ++i) {
+        const Rect& rect = panels[i];
         const bool atEdge = std::any_of(screens.begin(), screens.end(), [&](const Rect& s) {
-            return OverlapArea(*rect, s) > 0 && (rect->left <= s.left || rect->top <= s.top ||
-                                                 rect->right >= s.right || rect->bottom >= s.bottom);
+            return OverlapArea(rect, s) > 0 && (rect.left <= s.left || rect.top <= s.top || rect.right >= s.right ||
+                                                rect.bottom >= s.bottom);
         });
-        const int64_t area = int64_t{rect->Width()} * rect->Height();
-        if (atEdge && area > bestArea) {
-            best = WindowId(client);
-            bestArea = area;
+        if (atEdge && rank(rect) > bestRank) {
+            best = i;
+            bestRank = rank(rect);
         }
     }
     return best;
+}
+
+WindowId X11Desktop::Taskbar() {
+    if (const ReportedDesktop* reported = Reported())
+        return reported->Taskbar();
+    const auto docks = Docks();
+    std::vector<Rect> panels;
+    for (const auto& [id, rect] : docks)
+        panels.push_back(rect);
+    // Where the mascot is, or was last while it is hidden.
+    const QtMascotWindow* main = m_loop.MainWindow();
+    const auto chosen = ChooseTaskbar(panels, Screens(), main ? main->ScreenRect() : Rect{});
+    return chosen ? docks[*chosen].first : WindowId();
 }
 
 std::optional<Rect> X11Desktop::WindowRect(WindowId window) {
@@ -285,6 +311,31 @@ std::vector<Rect> X11Desktop::Screens() const {
     return screens;
 }
 
+Rect MonitorWorkArea(const Rect& monitor, const std::vector<Rect>& panels) {
+    Rect work = monitor;
+    for (const Rect& panel : panels) {
+        const Rect on{std::max(panel.left, monitor.left), std::max(panel.top, monitor.top),
+                      std::min(panel.right, monitor.right), std::min(panel.bottom, monitor.bottom)};
+        if (on.left >= on.right || on.top >= on.bottom)
+            continue;
+        // A panel lies along the edge it touches: across the monitor's width it takes rows from
+        // the top or the bottom, along its height columns from a side. One that touches no edge
+        // floats and reserves nothing.
+        if (on.Width() >= on.Height()) {
+            if (on.top == monitor.top)
+                work.top = std::max(work.top, on.bottom);
+            else if (on.bottom == monitor.bottom)
+                work.bottom = std::min(work.bottom, on.top);
+        } else {
+            if (on.left == monitor.left)
+                work.left = std::max(work.left, on.right);
+            else if (on.right == monitor.right)
+                work.right = std::min(work.right, on.left);
+        }
+    }
+    return work.left < work.right && work.top < work.bottom ? work : monitor;
+}
+
 Rect X11Desktop::WorkArea(const Rect& window) {
     if (const ReportedDesktop* reported = Reported())
         if (const auto area = reported->WorkArea(window))
@@ -300,6 +351,14 @@ Rect X11Desktop::WorkArea(const Rect& window) {
             return oa > ob;
         return DistanceSquared(window, a) < DistanceSquared(window, b);
     });
+    if (screens.size() > 1) {
+        // The window manager's work area is one rectangle for all monitors together: the panel of
+        // one monitor cuts it for all of them. Each monitor's own comes from the panels on it.
+        std::vector<Rect> panels;
+        for (const auto& [id, rect] : Docks())
+            panels.push_back(rect);
+        return MonitorWorkArea(screen, panels);
+    }
     const xcb_window_t root = m_xcb.Root();
     const auto desktop = m_xcb.GetWords(root, m_xcb.Atom("_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL, 1);
     const auto areas = m_xcb.GetWords(root, m_xcb.Atom("_NET_WORKAREA"), XCB_ATOM_CARDINAL, 4 * 64);
@@ -312,6 +371,35 @@ Rect X11Desktop::WorkArea(const Rect& window) {
     const Rect part{std::max(work.left, screen.left), std::max(work.top, screen.top),
                     std::min(work.right, screen.right), std::min(work.bottom, screen.bottom)};
     return part.right > part.left && part.bottom > part.top ? part : screen;
+}
+
+double ScreenScaleFromResources(std::string_view resources) {
+    constexpr std::string_view kKey = "Xft.dpi:";
+    double scale = 1;
+    // One "name:<white space>value" per line; the last one of a name counts, as it does for Xlib.
+    while (!resources.empty()) {
+        const size_t end = resources.find('\n');
+        std::string_view line = resources.substr(0, end);
+        resources = end == std::string_view::npos ? std::string_view() : resources.substr(end + 1);
+        if (line.substr(0, kKey.size()) != kKey)
+            continue;
+        line.remove_prefix(kKey.size());
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+            line.remove_prefix(1);
+        double dpi = 0;
+        const auto [rest, error] = std::from_chars(line.data(), line.data() + line.size(), dpi);
+        if (error == std::errc() && dpi >= 24 && dpi <= 2400)
+            scale = dpi / 96;
+    }
+    return scale;
+}
+
+double X11Desktop::ScreenScale(const Rect&) {
+    const auto text = m_xcb.GetText(m_xcb.Root(), m_xcb.Atom("RESOURCE_MANAGER"), 1 << 16);
+    if (!text)
+        return 1;
+    return ScreenScaleFromResources(
+        std::string_view(reinterpret_cast<const char*>(text->bytes.data()), text->bytes.size()));
 }
 
 void X11Desktop::BringToTop(WindowId window) {

@@ -31,7 +31,10 @@
 
 #include <xcb/xcb.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ports/Desktop.h"
@@ -43,6 +46,19 @@ class ReportedDesktop;
 class WindowSource;
 struct SnapshotWindow;
 class XcbClient;
+
+// The work area of one monitor of several: the monitor less the panels that lie along its edges.
+Rect MonitorWorkArea(const Rect& monitor, const std::vector<Rect>& panels);
+
+// The taskbar among the panels (an index into `panels`): one along an edge of a monitor, on the
+// monitor that holds the largest part of the mascot's window `mascot` when there is one there,
+// the largest of them otherwise. Nothing when no panel lies along an edge.
+std::optional<size_t> ChooseTaskbar(const std::vector<Rect>& panels, const std::vector<Rect>& screens,
+                                    const Rect& mascot);
+
+// The scale factor in the X resources of the display (the root's RESOURCE_MANAGER text): Xft.dpi
+// over 96; 1 when the resource is missing or absurd.
+double ScreenScaleFromResources(std::string_view resources);
 
 class X11Desktop final : public Desktop {
 public:
@@ -59,6 +75,9 @@ public:
     WindowId NextWindowBelow(WindowId window) override;
     WindowId TopWindow() override;
     Rect WorkArea(const Rect& window) override;
+    // X11 has one scale for the whole display: the Xft.dpi resource that the desktop sets for
+    // every program (192 at 200 %), over the 96 of an ordinary screen.
+    double ScreenScale(const Rect& area) override;
     void BringToTop(WindowId window) override;
     void PostClose(WindowId window) override;
     Point CursorPos() override;
@@ -79,6 +98,8 @@ private:
     std::vector<uint64_t> WalkOrder();
     // A title in the mascot's Shift-JIS, converted once for as long as it stays the same.
     const std::string& SjisTitle(std::string utf8);
+    // The panels (windows of type DOCK) with their frames.
+    std::vector<std::pair<WindowId, Rect>> Docks();
 
     XcbClient& m_xcb;
     QtEventLoop& m_loop;

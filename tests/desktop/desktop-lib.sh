@@ -14,6 +14,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/../lib/processes.sh"
 
 DESK_PIDS=()
 DESK_SIZE=${DESK_SIZE:-1280x800}
+# Logical monitors on the one screen, set before the window manager and the taskbar start, so
+# that both see them from the beginning: "NAME WxH+X+Y" each, the first one taking the screen's
+# output (which ends the automatic monitor of the whole screen). Empty: the screen is one monitor.
+DESK_MONITORS=()
 # How long each part of the desktop may take to come up, in tenths of a second. Generous: on a
 # loaded machine openbox alone took more than 10 s to start. A part that exits meanwhile is
 # reported at once, not after the wait.
@@ -187,6 +191,7 @@ desk_start() {
     DESK_PIDS+=($pid)
     DESK_XVFB_PID=$pid
     export DISPLAY=":$n"
+    desk_set_monitors || return 1
 
     openbox --sm-disable >"$DESK_LOGS/openbox.log" 2>&1 &
     DESK_WM_PID=$!
@@ -199,6 +204,20 @@ desk_start() {
     DESK_PANEL_PID=$!
     DESK_PIDS+=($DESK_PANEL_PID)
     desk_await_part tint2 "$DESK_PANEL_PID" "$DESK_LOGS/tint2.log" desk_has_panel || return 1
+}
+
+# Defines the monitors of DESK_MONITORS (xrandr takes sizes as pixels/millimetres: 96 dpi here).
+desk_set_monitors() {
+    local spec name geometry w h rest output=screen
+    for spec in "${DESK_MONITORS[@]}"; do
+        read -r name geometry <<<"$spec"
+        w=${geometry%%x*}
+        rest=${geometry#*x}
+        h=${rest%%+*}
+        xrandr --setmonitor "$name" "$w/$((w * 254 / 960))x$h/$((h * 254 / 960))+${rest#*+}" "$output" >/dev/null ||
+            { echo "desk_start: xrandr could not define the monitor $spec" >&2; return 1; }
+        output=none
+    done
 }
 
 # Starts a process on the desktop and remembers it; its pid is in DESK_LAST_PID.

@@ -122,8 +122,8 @@ TEST_F(QtDialogTextFitTest, EveryTextOfTheSettingsDialogFits) {
         measured = ExpectEveryTextFits(d);
         EXPECT_TRUE(d.grab().save("linux-dialog-settings-fit.png"));
     });
-    // OK, Cancel, two group boxes, three radio buttons, three statics and the two check boxes.
-    EXPECT_EQ(measured, 12);
+    // OK, Cancel, two group boxes, three radio buttons, five statics and the two check boxes.
+    EXPECT_EQ(measured, 14);
 }
 
 TEST_F(QtDialogTextFitTest, EveryTextOfTheAboutBoxFitsWithEachCharactersText) {

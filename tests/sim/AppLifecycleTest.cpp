@@ -8,7 +8,7 @@ namespace {
 
 using test::MascotSim;
 
-TEST(AppLifecycleTest, WithoutASettingsFileTheRunStartsFromDefaultsAndSavesFiveKeys) {
+TEST(AppLifecycleTest, WithoutASettingsFileTheRunStartsFromDefaultsAndSavesSixKeys) {
     MascotSim m;
     m.Embed({test::kIdlePattern});
     ASSERT_TRUE(m.Start());
@@ -24,7 +24,7 @@ TEST(AppLifecycleTest, WithoutASettingsFileTheRunStartsFromDefaultsAndSavesFiveK
     EXPECT_FALSE(m.dir.Exists("savedata.dat"));
     m.Finish();
     // The window handed back its own position and pattern (the table's defaults, 90 and 1).
-    EXPECT_EQ(m.SettingsFile(), "[Mascot-TEST]\r\nTopMost=0\r\nPosition=90\r\nPattern=1\r\nFixed=0\r\nUseSound=0\r\n");
+    EXPECT_EQ(m.SettingsFile(), "[Mascot-TEST]\r\nTopMost=0\r\nPosition=90\r\nPattern=1\r\nFixed=0\r\nUseSound=0\r\nScale=0\r\n");
 }
 
 TEST(AppLifecycleTest, SettingsFromTheFileAreReadAndUseSoundLiftsTheMute) {
@@ -96,7 +96,7 @@ TEST(AppLifecycleTest, WhenTheWindowCannotBeCreatedTheStartUpSettingsAreStillWri
         EXPECT_TRUE(m.sim->desktop.ZOrder().empty());
         EXPECT_TRUE(m.sim->ui.MessageBoxes().empty());
         EXPECT_EQ(m.SettingsFile(),
-                  "[Mascot-TEST]\r\nTopMost=0\r\nPosition=90\r\nPattern=0\r\nFixed=0\r\nUseSound=0\r\n");
+                  "[Mascot-TEST]\r\nTopMost=0\r\nPosition=90\r\nPattern=0\r\nFixed=0\r\nUseSound=0\r\nScale=0\r\n");
     }
 }
 

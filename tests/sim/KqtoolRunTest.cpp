@@ -174,7 +174,7 @@ TEST_F(KqtoolRunTest, SettingsFromTheOptionsAreReadAsTheUsersAndSavedAtTheEnd) {
     EXPECT_THAT(Only(Before(300), {"show"}), ElementsAre(R"({"t":100,"ev":"show","x":0,"y":643})"));
     std::ifstream saved(dir + "/savedata.dat", std::ios::binary);
     const std::string text(std::istreambuf_iterator<char>(saved), {});
-    EXPECT_EQ(text, "[Mascot-ABC]\r\nFixed=1\r\nPosition=0\r\nPattern=2\r\nTopMost=0\r\nUseSound=0\r\n");
+    EXPECT_EQ(text, "[Mascot-ABC]\r\nFixed=1\r\nPosition=0\r\nPattern=2\r\nTopMost=0\r\nUseSound=0\r\nScale=0\r\n");
 }
 
 TEST_F(KqtoolRunTest, TheDesktopOptionsGiveTheTarget) {

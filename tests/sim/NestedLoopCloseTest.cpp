@@ -107,7 +107,7 @@ TEST(NestedLoopCloseTest, ACloseInsideANestedLoopEndsItAndTheProgramClosesAndSav
             }));
             // Closed as from the main loop: what the window held at the close is saved.
             EXPECT_EQ(m.SettingsFile(),
-                      "[Mascot-TEST]\r\nTopMost=0\r\nPosition=90\r\nPattern=2\r\nFixed=0\r\nUseSound=0\r\n");
+                      "[Mascot-TEST]\r\nTopMost=0\r\nPosition=90\r\nPattern=2\r\nFixed=0\r\nUseSound=0\r\nScale=0\r\n");
         }
     }
 }

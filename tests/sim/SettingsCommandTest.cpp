@@ -140,5 +140,28 @@ TEST(AboutCommandTest, ShowsTheAboutTextAndLeavesTheMascotToTheNextTick) {
     EXPECT_TRUE(m.Wnd()->IsVisible());
 }
 
+TEST(SettingsCommandTest, TheScaleEditShowsTheSettingAndOkKeepsWhatCanBeDrawn) {
+    const struct {
+        const char* typed;  // nothing: the edit is left as the dialog showed it
+        int32_t saved;
+    } cases[] = {{nullptr, 3}, {"0", 0}, {"2", 2}, {"9", 4}, {"-1", 0}};
+    for (const auto& c : cases) {
+        MascotSim m;
+        Start(m, "Scale=3\n");
+        std::vector<DialogAction> actions;
+        if (c.typed)
+            actions.push_back(DialogAction::Type(kIdcScaleEdit, c.typed));
+        actions.push_back(DialogAction::Click(kIdOk));
+        m.sim->ui.ScriptDialog(actions);
+        m.Desktop().PostCommand(m.Id(), ID_SETTINGS);
+        m.RunUntil(300);
+        ASSERT_EQ(m.sim->ui.Dialogs().size(), 1u);
+        EXPECT_EQ(m.sim->ui.Dialogs()[0].texts.at(kIdcScaleEdit), c.typed ? c.typed : "3");
+        EXPECT_EQ(m.app->Settings().User().m_nScale, c.saved) << (c.typed ? c.typed : "as shown");
+        m.Finish();
+        EXPECT_NE(m.SettingsFile().find("Scale=" + std::to_string(c.saved)), std::string::npos) << m.SettingsFile();
+    }
+}
+
 }  // namespace
 }  // namespace mascot

@@ -26,7 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kSettingsKeys[] = {"TopMost", "Position", "Pattern", "Fixed", "UseSound"};
+constexpr const char* kSettingsKeys[] = {"TopMost", "Position", "Pattern", "Fixed", "UseSound", "Scale"};
 
 struct Finished {
     int status = -1;  // the exit status, -1 for a signal

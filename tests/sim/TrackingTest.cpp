@@ -115,6 +115,15 @@ TEST(TrackingTest, TargetRules) {
             scene(m);
         };
     };
+    // A screen left of the primary one and one above it: negative coordinates, a portrait shape.
+    auto negativeScreens = [](std::function<void(MascotSim&)> scene) {
+        return [=](MascotSim& m) {
+            m.Desktop().SetScreens({SimScreen{{0, 0, 1280, 800}, {0, 0, 1280, 760}},
+                                    SimScreen{{-1024, -200, 0, 1080}, {-1024, -200, 0, 1080}},
+                                    SimScreen{{0, -900, 1600, 0}, {0, -870, 1600, 0}}});
+            scene(m);
+        };
+    };
     const Case cases[] = {
         {"top at 0 hides", 0, editor({200, 0, 612, 800}), Outcome::Hidden},
         {"top above the screen hides", 0, editor({200, -5, 612, 800}), Outcome::Hidden},
@@ -153,6 +162,15 @@ TEST(TrackingTest, TargetRules) {
          twoScreens(editor({1200, 150, 1612, 700})), Outcome::Hidden},
         {"a normal window on the second screen carries", 0, twoScreens(editor({1400, 400, 1812, 900})),
          Outcome::Shown, {1670, 283}},
+        {"a window on a portrait screen left of the primary carries", 0,
+         negativeScreens(editor({-900, 100, -488, 600})), Outcome::Shown, {-630, -17}},
+        {"a window maximised there hides", 0, negativeScreens(editor({-1024, -200, 0, 1080})), Outcome::Hidden},
+        {"a window near that screen's top, above the primary's top, carries", 0,
+         negativeScreens(editor({-900, -190, -488, 600})), Outcome::Shown, {-630, -307}},
+        {"a window on a screen above the primary carries", 0, negativeScreens(editor({200, -600, 612, -100})),
+         Outcome::Shown, {470, -717}},
+        {"a window under the panel of the screen above hides", 0, negativeScreens(editor({200, -880, 612, -100})),
+         Outcome::Hidden},
         {"a taskbar at the top of the second screen hides", 1,
          twoScreens([](MascotSim& m) { m.Desktop().AddTaskbar({1280, 200, 2560, 240}); }), Outcome::Hidden},
     };
@@ -214,6 +232,30 @@ TEST(TrackingTest, AnInvisibleForegroundWindowLeavesAHiddenMascotHidden) {
     m.RunUntil(500);
     EXPECT_FALSE(m.Wnd()->IsVisible());
     EXPECT_EQ(m.Events(SimEvent::Kind::Hide).size(), 1u);
+}
+
+TEST(TrackingTest, ScreensThatComeAndGoWhileItRunsOnlyChangeWhatTheNextPassSees) {
+    MascotSim m;
+    m.Embed({kStill});
+    m.Desktop().SetScreens({SimScreen{{0, 0, 1280, 800}, {0, 0, 1280, 760}},
+                            SimScreen{{1280, 0, 2560, 1024}, {1280, 40, 2560, 1024}}});
+    // Its top is below the second screen's panel: it carries the mascot.
+    m.AddEditor(Rect{1400, 60, 1812, 500});
+    ASSERT_TRUE(m.Start());
+    m.RunUntil(100);
+    ASSERT_TRUE(m.Wnd()->IsVisible());
+    EXPECT_EQ(m.Wnd()->ScreenRect().left, 1670);
+    // The second screen goes: the target, now on no screen, is measured against the nearest one,
+    // which has no panel at that height, and still carries the mascot where the formula says.
+    m.Desktop().SetScreens({SimScreen{{0, 0, 1280, 800}, {0, 0, 1280, 760}}});
+    m.RunUntil(300);
+    EXPECT_TRUE(m.Wnd()->IsVisible());
+    EXPECT_EQ(m.Wnd()->ScreenRect().left, 1670);
+    // A screen comes whose panel lies over the target's top: the next pass hides the mascot.
+    m.Desktop().SetScreens({SimScreen{{0, 0, 1280, 800}, {0, 0, 1280, 760}},
+                            SimScreen{{1280, 0, 2560, 1024}, {1280, 80, 2560, 1024}}});
+    m.RunUntil(500);
+    EXPECT_FALSE(m.Wnd()->IsVisible());
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ namespace mascot::test {
 class RecordingWindow : public Window {
 public:
     std::vector<Region> shapes;  // every shape given, oldest first
+    std::vector<Point> sizes;    // every Resize, width and height
     struct Presented {
         Surface picture;
         const Palette* palette = nullptr;
@@ -30,6 +31,7 @@ public:
     void RaiseTopMost() override {}
     Rect ScreenRect() const override { return Rect{}; }
     Point ScreenToClient(Point screen) const override { return screen; }
+    void Resize(int32_t width, int32_t height) override { sizes.push_back(Point{width, height}); }
     void SetShape(const Region& shape) override { shapes.push_back(shape); }
     void RepaintNow() override {}
     void Present(const Surface& backBuffer, const Palette* palette) override {

@@ -98,6 +98,7 @@ public:
     WindowId Taskbar() override { return {}; }
     std::optional<Rect> WindowRect(WindowId) override { return Rect{}; }
     Rect WorkArea(const Rect&) override { return Rect{}; }
+    double ScreenScale(const Rect&) override { return 1; }
     WindowId TopWindow() override { return WindowId(1); }
     std::string WindowTitle(WindowId) override { return {}; }
     std::string WindowClass(WindowId) override { return {}; }

@@ -42,6 +42,9 @@ const std::vector<ControlCase> kSettingsControls = {
     {-1, K::Static, "右端", 132, 24, 15, 8, true, false, false, true},
     {-1, K::Static, "%", 180, 24, 8, 8, true, false, false, true},
     {1011, K::AutoCheckBox, "音声を使用(&S)", 100, 75, 58, 10, true, false, true},
+    {-1, K::Static, "大きさ(&Z)", 100, 60, 34, 8, true, false, false, true},
+    {1012, K::Edit, "", 135, 58, 14, 12, true, false, true, true},
+    {-1, K::Static, "倍 (0:自動)", 152, 60, 38, 8, true, false, false, true},
 };
 
 const std::vector<ControlCase> kAboutControls = {
@@ -134,10 +137,10 @@ TEST(DialogTemplatesTest, TheStaticAfterTheRadioButtonsClosesTheirGroup) {
     EXPECT_TRUE(RadioGroupIds(dialog, 4242).empty());
     EXPECT_TRUE(RadioGroupIds(dialog, kIdStatic).empty());
 
-    // Without the closing group flag the group would run on to the end of the template.
+    // Without the closing group flags the group would run on to the end of the template.
     DialogTemplate open = dialog;
     for (ControlTemplate& control : open.controls)
-        if (control.kind == ControlKind::Static)
+        if (control.kind == ControlKind::Static || control.kind == ControlKind::Edit)
             control.group = false;
     open.controls.push_back({.id = 2000, .kind = ControlKind::AutoRadioButton, .text = "", .rect = {}});
     EXPECT_EQ(RadioGroupIds(open, kIdcFollowAll), (std::vector<int>{1007, 1008, 1009, 2000}));

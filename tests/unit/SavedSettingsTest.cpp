@@ -27,7 +27,7 @@ struct SettingsOnDisk {
     }
 };
 
-TEST(SavedSettingsTest, WithoutAFileTheDefaultsHoldAndTheExitWritesFiveKeysInOrder) {
+TEST(SavedSettingsTest, WithoutAFileTheDefaultsHoldAndTheExitWritesSixKeysInOrder) {
     SettingsOnDisk disk;
     disk.settings.Load();
     EXPECT_EQ(disk.settings.User(), (UserSettings{1, 0, 0, 0}));
@@ -36,7 +36,7 @@ TEST(SavedSettingsTest, WithoutAFileTheDefaultsHoldAndTheExitWritesFiveKeysInOrd
     EXPECT_FALSE(disk.dir.Exists("savedata.dat"));
     EXPECT_TRUE(disk.settings.Save());
     EXPECT_EQ(disk.dir.Read("savedata.dat"),
-              "[Mascot-CAT]\r\nTopMost=0\r\nPosition=90\r\nPattern=0\r\nFixed=0\r\nUseSound=0\r\n");
+              "[Mascot-CAT]\r\nTopMost=0\r\nPosition=90\r\nPattern=0\r\nFixed=0\r\nUseSound=0\r\nScale=0\r\n");
 }
 
 // What the file holds comes back unchecked (the window clamps its own copies) and goes back out
@@ -102,8 +102,8 @@ TEST(SavedSettingsTest, ARefusedWriteFailsTheSaveButTheOtherKeysAreStillWritten)
     const auto saved = settings.Save();
     ASSERT_FALSE(saved);
     EXPECT_EQ(saved.Error(), SettingsFault::WriteFailed);
-    EXPECT_EQ(files.writes, 5);
-    EXPECT_EQ(files.text, "[Mascot-CAT]\r\nTopMost=0\r\nPattern=3\r\nFixed=0\r\nUseSound=0\r\n");
+    EXPECT_EQ(files.writes, 6);
+    EXPECT_EQ(files.text, "[Mascot-CAT]\r\nTopMost=0\r\nPattern=3\r\nFixed=0\r\nUseSound=0\r\nScale=0\r\n");
     files.refuse = -1;
     EXPECT_TRUE(settings.Save());
 }

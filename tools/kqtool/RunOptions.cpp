@@ -153,6 +153,11 @@ std::optional<int32_t> ParseSetting(std::string_view text) {
     return value ? std::optional<int32_t>(static_cast<int32_t>(*value)) : std::nullopt;
 }
 
+std::optional<int32_t> ParseScale(std::string_view text) {
+    const auto value = ParseInt(text, 0, 4);
+    return value ? std::optional<int32_t>(static_cast<int32_t>(*value)) : std::nullopt;
+}
+
 std::optional<uint32_t> ParseSeed(std::string_view text) {
     const auto value = ParseInt(text, 0, std::numeric_limits<uint32_t>::max());
     return value ? std::optional<uint32_t>(static_cast<uint32_t>(*value)) : std::nullopt;
@@ -179,6 +184,7 @@ const Option<Options> kOptions[] = {
     {"--fixed", "an integer", [](Options& o, Text v) { return Store(ParseSetting(v), o.fixed); }},
     {"--position", "an integer", [](Options& o, Text v) { return Store(ParseSetting(v), o.position); }},
     {"--pattern", "an integer", [](Options& o, Text v) { return Store(ParseSetting(v), o.pattern); }},
+    {"--scale", "a factor from 0 to 4", [](Options& o, Text v) { return Store(ParseScale(v), o.scale); }},
     {"--click", "a time in milliseconds", [](Options& o, Text v) { return Append(ParseTime(v), o.clicks); },
      true},
     {"--command", "MS:ID, with ID from 0 to 65535",

@@ -34,6 +34,8 @@ struct RunOptions {
     std::optional<int32_t> fixed;
     std::optional<int32_t> position;
     std::optional<int32_t> pattern;
+    // "Scale": the mascot drawn this many times as large (the simulated screen's own factor is 1).
+    std::optional<int32_t> scale;
     std::vector<uint64_t> clicks;
     struct CommandAt {
         uint64_t at = 0;

@@ -45,7 +45,10 @@ ToolResult<Done> RunSession::WriteSettings() {
     // A store without a file fails each write below, which says so.
     (void)store.OpenSettingsStore(m_programDir);
     const std::pair<const char*, const std::optional<int32_t>&> settings[] = {
-        {"Fixed", m_options.fixed}, {"Position", m_options.position}, {"Pattern", m_options.pattern}};
+        {"Fixed", m_options.fixed},
+        {"Position", m_options.position},
+        {"Pattern", m_options.pattern},
+        {"Scale", m_options.scale}};
     for (const auto& [key, value] : settings) {
         if (value && !store.WriteSettingInt(key, *value))
             return "cannot write " + store.Path().value_or(m_programDir + kSettingsFileName);
