@@ -10,6 +10,7 @@
 
 #include "backends/wayland/ipc/I3Ipc.h"
 #include "backends/wayland/ipc/Json.h"
+#include "backends/wayland/ipc/ShellReport.h"
 #include "backends/wayland/ipc/SwayTree.h"
 
 namespace mascot::fuzz {
@@ -31,6 +32,10 @@ inline std::string SwaySnapshotInvariants(const DesktopSnapshot& snapshot) {
 inline std::string SwayReply(std::span<const uint8_t> input) {
     const std::string_view all(reinterpret_cast<const char*>(input.data()), input.size());
     (void)json::Parse(all);
+    // The desktop shells' plug-ins send the same kind of text over D-Bus.
+    if (const ShellReportResult report = ParseShellReport(all); report.snapshot)
+        if (std::string broken = SwaySnapshotInvariants(*report.snapshot); !broken.empty())
+            return "shell report: " + broken;
     if (const SwayTreeResult direct = ParseSwayTree(all); direct.snapshot)
         if (std::string broken = SwaySnapshotInvariants(*direct.snapshot); !broken.empty())
             return broken;

@@ -24,6 +24,10 @@ packages=(
     libxcb-icccm4-dev
     libxcb-shape0-dev
     libsdl2-dev
+    # The session bus, through which the GNOME Shell extension and the KWin script report the
+    # windows; the tests start a bus of their own.
+    libdbus-1-dev
+    dbus-daemon
     # The desktop tests' window watcher sees drawing through the DAMAGE extension.
     libxcb-damage0-dev
     # The desktop tests: a virtual X server, a window manager, a taskbar, tools that look from

@@ -27,7 +27,8 @@ struct SnapshotWindow {
     bool visible = false;  // on a workspace that is shown
     bool fullscreen = false;
     bool floating = false;
-    int64_t pid = 0;  // 0 when unknown
+    bool maximized = false;  // said only by compositors that have the notion (not sway)
+    int64_t pid = 0;         // 0 when unknown
 };
 
 struct DesktopSnapshot {
@@ -37,6 +38,8 @@ struct DesktopSnapshot {
     // The window that has the focus, an index into `windows`; none while the focus is on an
     // empty workspace (or on something that is no window).
     std::optional<size_t> focused;
+    // The panels (taskbars, docks) where the compositor says where they are; sway does not.
+    std::vector<Rect> panels;
 };
 
 }  // namespace mascot
