@@ -121,6 +121,12 @@ std::unique_ptr<KWinWindowList> KWinWindowList::Start(std::chrono::milliseconds 
 }
 
 bool KWinWindowList::KWinAnswers() {
+    // Only a bus the session names or the user's own bus: asking for "the session bus" without
+    // either could start one.
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if ((!address || !*address) && (!runtime || ::access((std::string(runtime) + "/bus").c_str(), F_OK) != 0))
+        return false;
     std::string error;
     const std::unique_ptr<SessionBus> bus = SessionBus::Connect(error);
     return bus && bus->NameHasOwner(kKWinName);
