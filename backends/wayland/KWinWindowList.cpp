@@ -19,7 +19,6 @@ namespace {
 constexpr char kKWinName[] = "org.kde.KWin";
 constexpr char kScriptingPath[] = "/Scripting";
 constexpr char kScriptingInterface[] = "org.kde.kwin.Scripting";
-constexpr char kScriptInterface[] = "org.kde.kwin.Script";
 constexpr int kCallMs = 2000;
 // At exit KWin gets less time: a hung KWin must not hold the mascot up for long.
 constexpr int kUnloadMs = 500;
@@ -104,9 +103,9 @@ std::unique_ptr<KWinWindowList> KWinWindowList::Start(std::chrono::milliseconds 
         return nullptr;
     // The first report follows at once; the mascot's first pass should see it.
     const auto end = std::chrono::steady_clock::now() + firstReport;
-    while (!list->m_inbox.Heard()) {
+    for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-        if (!list->Drain() || left.count() <= 0)
+        if (!list->Drain() || list->m_inbox.Heard() || left.count() <= 0)
             break;
         if (list->m_more)
             continue;
@@ -163,13 +162,12 @@ bool KWinWindowList::LoadScript(const std::string& name, const std::optional<KWi
         UnloadScript(name);
         return false;
     }
-    // Plasma 5 puts a loaded script at /N, Plasma 6 at /Scripting/ScriptN. KWin reads the file and
-    // runs it after answering; the copy stays until the script is unloaded.
-    std::string runError;
-    if (!m_bus->Call(kKWinName, "/" + std::to_string(*number), kScriptInterface, "run", {}, kCallMs, runError) &&
-        !m_bus->Call(kKWinName, "/Scripting/Script" + std::to_string(*number), kScriptInterface, "run", {}, kCallMs,
-                     error)) {
-        error = "KWin did not run the script (" + runError + "; " + error + ")";
+    // KWin runs the scripts loaded but not yet running when asked to start. Asking the loaded
+    // script itself to run is not safe: KWin 5.27 numbers scripts by how many are loaded, so
+    // after an unloading a new script may get the number, and the bus path, of one still there,
+    // and that one would be asked instead. (Plasma 6 moved the paths; start is in both.)
+    if (!m_bus->Call(kKWinName, kScriptingPath, kScriptingInterface, "start", {}, kCallMs, error)) {
+        error = "KWin did not run the script (" + error + ")";
         UnloadScript(name);
         return false;
     }
