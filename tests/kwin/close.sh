@@ -48,34 +48,49 @@ check_eq "mascotctl close" 0 "$("$BIN/mascotctl" close; echo $?)"
 wait_exit "$MASCOT_PID" 150
 check_eq "exit status after mascotctl close" 0 "$EXIT_STATUS"
 
-# Killed outright, a mascot cannot unload its script. The script finds its mascot gone at the
-# latest ten seconds after its first report to nobody, and stops reporting; KWin's log gets no
-# complaint about it. The next mascot unloads it.
+# Killed outright, a mascot cannot unload its script. The script asks the bus whether its mascot
+# is still there (at a change, at most every ten seconds), finds it gone and stops reporting;
+# KWin's log gets no complaint about it. The next mascot unloads it. Watched on the bus.
 start_mascot "$first" "$PROGRAM"
 killed_pid=$MASCOT_PID
 expect_at "before the kill" "$(expected_on Editor 90)"
 killed_script=$(kwin_scripts_of "$killed_pid")
+killed_bus=:$(sed 's/.*-\([0-9]*\)_\([0-9]*\)$/\1.\2/' <<<"$killed_script")
+kwin_spawn dbus-monitor --session "type='method_call',member='NameHasOwner'" \
+    "type='method_call',interface='org.mascotproject.mascot.KWin'" >"$WORK/monitor.txt" 2>&1
+kwin_wait 100 grep -q NameAcquired "$WORK/monitor.txt"
 kill -KILL "$killed_pid"
 wait_exit "$killed_pid"
 check_eq "the killed mascot's script is still loaded" "(true,)" "$(loaded "$killed_script")"
 log_lines=$(wc -l <"$KWIN_HOME/kwin.log")
-for x in 100 160 220 280 340 400; do
+asked() { grep -A1 'member=NameHasOwner' "$WORK/monitor.txt" | grep -qF "\"$killed_bus\""; }
+# Moves half a second apart, for up to thirty seconds, until the script has asked.
+x=300
+end=$((SECONDS + 30))
+while ! asked && ((SECONDS < end)); do
+    x=$((x == 300 ? 320 : 300))
     kwin_place Editor "$x" 300
+    sleep 0.5
 done
-# A change a little over ten seconds later: the script asks whether its mascot is still there.
-kwin_wait 150 false
-kwin_place Editor 420 300
+check "the script asked whether its mascot is there" asked
+reports() { grep -c "destination=$killed_bus .*member=Report" "$WORK/monitor.txt"; }
+before=$(reports)
+((before > 0)) || fail "the script reported to the killed mascot before it asked (saw none)"
+for x in 340 360 380 400; do kwin_place Editor "$x" 300; done
+kwin_wait 100 sh -c '[ "$1" = "400 300 812 600" ]' _ "$(kwin_frame Editor)"
+check_eq "reports to the killed mascot after the script found it gone" "$before" "$(reports)"
 check_eq "KWin's log after reports to a killed mascot" "" \
     "$(tail -n +"$((log_lines + 1))" "$KWIN_HOME/kwin.log" | grep -v '^js: q' | grep -i -e error -e warn)"
+kwin_place Editor 300 300
 start_mascot "$first" "$PROGRAM"
 expect_at "the next mascot" "$(expected_on Editor 90)"
 check_eq "the next mascot unloaded the killed one's script" "(false,)" "$(loaded "$killed_script")"
 check_eq "and removed its copy" "" "$(ls "$XDG_RUNTIME_DIR" | grep -F "$killed_script")"
 
 # KWin goes away under a running mascot: it ends, saves and does not crash.
-sed -i 's/^Position=.*/Position=70/' "$first/savedata.dat"
 "$BIN/mascotctl" close >/dev/null
 wait_exit "$MASCOT_PID" 150
+sed -i 's/^Position=.*/Position=70/' "$first/savedata.dat"
 start_mascot "$first" "$PROGRAM"
 expect_at "before KWin goes" "$(expected_on Editor 70)"
 kill "$KWIN_PID"
