@@ -71,7 +71,29 @@ kwin_start() {
         return 77
     fi
     unset DISPLAY SWAYSOCK
+    # A headless KWin has no input devices: the tests' pointer drives KWin's fake input device.
+    if [[ -x ${BIN:-}/virtual-pointer ]]; then
+        mkfifo "$KWIN_HOME/pointer"
+        kwin_spawn sh -c "exec '$BIN/virtual-pointer' <'$KWIN_HOME/pointer' >'$KWIN_HOME/pointer.log' 2>&1"
+        exec {KWIN_POINTER}>"$KWIN_HOME/pointer"
+        kwin_wait 100 grep -q ready "$KWIN_HOME/pointer.log" || { echo "no fake input device" >&2; return 1; }
+    fi
 }
+
+# Pointer input through KWin's fake input device, in layout pixels; buttons by their codes (the
+# left one unless given: 272 left, 273 right). A move waits until KWin has the cursor there.
+pointer_to() {
+    echo "move $1 $2" >&"$KWIN_POINTER"
+    local i
+    for ((i = 0; i < 50; i++)); do
+        [[ $(kwin_js 'out(workspace.cursorPos.x + " " + workspace.cursorPos.y);') == "$1 $2" ]] && return 0
+        sleep 0.1
+    done
+    echo "the pointer did not reach $1,$2" >&2
+    return 1
+}
+pointer_press() { echo "press ${1:-272}" >&"$KWIN_POINTER"; }
+pointer_release() { echo "release ${1:-272}" >&"$KWIN_POINTER"; }
 
 # Starts a process and remembers it; its pid is in KWIN_LAST_PID.
 kwin_spawn() {
@@ -84,6 +106,8 @@ kwin_spawn() {
 kwin_stop() {
     stop_processes "${KWIN_PIDS[@]}"
     KWIN_PIDS=()
+    [[ -n ${KWIN_POINTER:-} ]] && exec {KWIN_POINTER}>&-
+    KWIN_POINTER=
     [[ -n ${KWIN_HOME:-} ]] && rm -rf "$KWIN_HOME"
     KWIN_HOME=
 }

@@ -134,3 +134,14 @@ expect_hidden() {
     sleep 1
     [[ -z $(kwin_surface "$MASCOT_PID") ]] || fail "$what: the mascot came back"
 }
+
+# "x y" inside the character (the middle of the mask's widest row) and "x y" outside its shape
+# (the first transparent pixel of its top row), in the window's pixels.
+shape_points() {
+    convert "$CORE_MASK" -depth 8 txt:- | awk -F'[,: ]+' '
+        NR > 1 { x = $1; y = $2; white = ($0 ~ /#FFFFFF|white|gray\(255\)/)
+                 if (white) { n[y]++; if (!(y in first)) first[y] = x }
+                 else if (y == 0 && !outside) { outside = x " " y } }
+        END { best = -1; for (y in n) if (n[y] > best) { best = n[y]; row = y }
+              print first[row] + int(n[row] / 2), row; print outside }'
+}
