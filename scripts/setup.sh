@@ -53,6 +53,13 @@ packages=(
     grim
     jq
     wtype
+    # The KWin tests: a headless KWin on a bus of their own (gdbus to ask it, dbus-monitor to
+    # watch the mascot's script), GTK windows from Debian's Python as native targets.
+    libglib2.0-bin
+    dbus-bin
+    kwin-wayland
+    python3-gi
+    gir1.2-gtk-3.0
     # Installing and packaging: the validators of menu entries, metainfo, manual pages and
     # Debian packages, and what CPack's package builder runs.
     desktop-file-utils

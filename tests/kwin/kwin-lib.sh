@@ -27,7 +27,7 @@ kwin_wait() {
 # Why the KWin tests cannot run here; nothing when they can.
 kwin_missing() {
     local tool
-    for tool in kwin_wayland dbus-daemon gdbus convert compare; do
+    for tool in kwin_wayland dbus-daemon dbus-monitor gdbus convert compare identify; do
         command -v "$tool" >/dev/null || { echo "$tool is not installed (scripts/setup.sh installs it)"; return; }
     done
     "$KWIN_PYTHON" -c 'import gi; gi.require_version("Gtk", "3.0"); from gi.repository import Gtk' 2>/dev/null ||
