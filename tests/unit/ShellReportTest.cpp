@@ -53,7 +53,7 @@ TEST(ShellReportTest, AWholeReport) {
 
 TEST(ShellReportTest, RefusedReports) {
     const struct {
-        const char* text;
+        std::string text;
         const char* error;
     } cases[] = {
         {"", "not JSON"},
@@ -63,8 +63,7 @@ TEST(ShellReportTest, RefusedReports) {
         {R"({"version": "1"})", "version 1"},
         {R"({"version": 1, "windows": [)", "not JSON"},
         // Deeper than any report nests: the reader stops before it recurses far.
-        {(std::string(R"({"version": 1, "windows": )") + std::string(40, '[') + std::string(40, ']') + "}").c_str(),
-         "not JSON"},
+        {std::string(R"({"version": 1, "windows": )") + std::string(40, '[') + std::string(40, ']') + "}", "not JSON"},
     };
     for (const auto& c : cases) {
         const ShellReportResult result = ParseShellReport(c.text);
