@@ -60,8 +60,8 @@ TEST(KWinScriptTest, RequestsAreWrittenAsDataTheScriptReads) {
 
 TEST(KWinScriptTest, NamesThatCouldLeaveTheirQuotesAreRefused) {
     struct Case {
-        const char* bus;
-        const char* script;
+        std::string bus;
+        std::string script;
         bool accepted;
     };
     const Case cases[] = {
@@ -78,10 +78,10 @@ TEST(KWinScriptTest, NamesThatCouldLeaveTheirQuotesAreRefused) {
         {":1.42", "", false},
         {":1.42", "mascot\"", false},
         {":1.42", "../mascot", false},
-        {":1.42", std::string(129, 'a').c_str(), false},
+        {":1.42", std::string(129, 'a'), false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.bus) + " / " + c.script);
+        SCOPED_TRACE(c.bus + " / " + c.script);
         EXPECT_EQ(KWinScriptCopy(c.bus, c.script, std::nullopt).has_value(), c.accepted);
     }
 }
