@@ -55,12 +55,15 @@ packages=(
     grim
     jq
     wtype
-    # The GNOME tests: a headless GNOME Shell (with Xwayland, which the mascot runs through
-    # there, and gsettings to enable the extensions before the shell starts), GTK 3 windows from
-    # Debian's Python as native Wayland targets, and GLib's tools to talk to the shell (gdbus).
+    # The GNOME and KWin tests: a headless GNOME Shell (with Xwayland, which the mascot runs
+    # through there, and gsettings to enable the extensions before the shell starts) and a
+    # headless KWin, each on a bus of its own; GLib's tools to talk to them (gdbus), dbus-monitor
+    # to watch the mascot's KWin script, GTK 3 windows from Debian's Python as native targets.
     gnome-shell
     xwayland
+    kwin-wayland
     libglib2.0-bin
+    dbus-bin
     python3-gi
     gir1.2-gtk-3.0
     # Installing and packaging: the validators of menu entries, metainfo, manual pages and

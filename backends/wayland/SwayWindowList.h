@@ -32,6 +32,8 @@ public:
     void NextPass(bool framesAsked) override;
     int ChangeFd() const override { return m_ipc.EventFd(); }
     bool ReadChanges() override;
+    // Each event read is a whole message; none is left behind.
+    bool ChangesPending() const override { return false; }
     void Focus(uint64_t id) override;
     void Close(uint64_t id) override;
     // A rule of the session: every window of the process floats, the moment it appears.

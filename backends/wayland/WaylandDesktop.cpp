@@ -58,13 +58,20 @@ void WaylandDesktop::WatchChanges() {
     if (fd < 0)
         return;
     m_changes = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-    QObject::connect(m_changes.get(), &QSocketNotifier::activated, this, [this] {
-        const bool staying = m_windows.ReadChanges();
-        // Deferred: the notifier may not be deleted inside its own signal.
-        QMetaObject::invokeMethod(this, [this] { WatchChanges(); }, Qt::QueuedConnection);
-        if (!staying)
-            m_loop.CompositorGone();
-    });
+    QObject::connect(m_changes.get(), &QSocketNotifier::activated, this, [this] { ReadChanges(); });
+}
+
+void WaylandDesktop::ReadChanges() {
+    const bool staying = m_windows.ReadChanges();
+    // Deferred: the notifier may not be deleted inside its own signal.
+    QMetaObject::invokeMethod(this, [this] { WatchChanges(); }, Qt::QueuedConnection);
+    if (!staying) {
+        m_loop.CompositorGone();
+        return;
+    }
+    // The rest of a flood, after the events that wait meanwhile.
+    if (m_windows.ChangesPending())
+        QMetaObject::invokeMethod(this, [this] { ReadChanges(); }, Qt::QueuedConnection);
 }
 
 std::unique_ptr<Window> WaylandDesktop::CreateMascotWindow(const WindowParams& params, WindowHandler& handler) {
@@ -133,6 +140,18 @@ std::optional<Rect> WaylandDesktop::PanelRect(size_t index) {
     if (!snapshot || index >= snapshot->outputs.size())
         return std::nullopt;
     const SnapshotOutput& output = snapshot->outputs[index];
+    // Where the compositor says where its panels are, the largest one on this output.
+    std::optional<Rect> panel;
+    int64_t panelArea = 0;
+    for (const Rect& candidate : snapshot->panels) {
+        const int64_t area = OverlapArea(candidate, output.rect);
+        if (area > panelArea) {
+            panelArea = area;
+            panel = candidate;
+        }
+    }
+    if (panel)
+        return panel;
     const Rect& r = output.rect;
     const Rect& u = output.usable;
     if (u.bottom < r.bottom)

@@ -6,8 +6,9 @@
 //  [X] Rectangles: the outer frame (title bar and borders), in layout pixels
 //  [X] Titles (converted to Shift-JIS as on X11) and classes (the application id, or an XWayland
 //      window's class); visibility: on a workspace that is shown
-//  [~] Taskbar: the room a panel reserves at an output's edge (the output minus its usable area),
-//      on the output of the focused window; nothing when no panel reserves room
+//  [~] Taskbar: on the output of the focused window, the largest panel the compositor reports
+//      there, else the room a panel reserves at the output's edge (the output minus its usable
+//      area); nothing when there is neither
 //  [X] Other mascots (close-all): the registry of running mascots (ipc/RegistryClient.h), with the
 //      title and class every mascot shares; a close goes to their sockets
 //  [~] Z-order: the mascots first (this process's, then the others'), then the windows most recently focused first (compositors
@@ -72,6 +73,7 @@ private:
     std::optional<Rect> PanelRect(size_t output);
     std::vector<WindowId> ZOrder();
     void WatchChanges();
+    void ReadChanges();
 
     WaylandConnection& m_connection;
     WaylandEventLoop& m_loop;

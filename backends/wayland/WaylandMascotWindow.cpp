@@ -106,15 +106,22 @@ void WaylandMascotWindow::EnsureSurface() {
                                            layer_shell::kOverlay, kNamespace);
     static const layer_shell::SurfaceListener listener = {&OnConfigure, &OnClosed};
     layer_shell::AddListener(m_layer, &listener, this);
+    SendLayerState();
+    m_outputGlobal = output->globalName;
+    m_outputOrigin = Point{output->logical.left, output->logical.top};
+    m_origin = m_pos;
+    m_inputRegionSent = false;
+}
+
+void WaylandMascotWindow::SendLayerState() {
+    // The layer was given when the surface was made; a surface mapped again says it again (see
+    // Map).
+    layer_shell::SetLayer(m_layer, layer_shell::kOverlay);
     layer_shell::SetSize(m_layer, static_cast<uint32_t>(m_width), static_cast<uint32_t>(m_height));
     layer_shell::SetAnchor(m_layer, layer_shell::kAnchorTop | layer_shell::kAnchorLeft);
     // -1: the surface neither reserves room nor is moved out of the room others reserve (panels).
     layer_shell::SetExclusiveZone(m_layer, -1);
     layer_shell::SetKeyboardInteractivity(m_layer, layer_shell::kKeyboardNone);
-    m_outputGlobal = output->globalName;
-    m_outputOrigin = Point{output->logical.left, output->logical.top};
-    m_origin = m_pos;
-    m_inputRegionSent = false;
 }
 
 void WaylandMascotWindow::DropSurface() {
@@ -148,7 +155,10 @@ void WaylandMascotWindow::Map() {
     }
     if (!m_awaitingConfigure) {
         // The first commit carries no buffer; the compositor answers with a configure, and the
-        // frame is attached then.
+        // frame is attached then. A surface mapped again after it was hidden says its layer, size
+        // and anchors again: KWin forgets them with the unmapping (sway keeps them), refuses a
+        // surface without a size, and puts one without a layer below the windows.
+        SendLayerState();
         wl_surface_commit(m_surface);
         m_awaitingConfigure = true;
     }

@@ -111,6 +111,8 @@ private:
     void Map();
     void Unmap();
     void SendMargins();
+    // The layer surface's size, anchors, exclusive zone and keyboard rule.
+    void SendLayerState();
     // After a commit that moved the surface: the pointer's positions count from the new place once
     // the compositor has taken the commit (a sync's answer says so).
     void FollowOrigin();

@@ -1,6 +1,6 @@
 // The other windows of a Wayland desktop come from the compositor's own channel: the standard
 // protocols give no window's place. One implementation per compositor (sway's IPC now; Hyprland's
-// or niri's sockets, Wayfire's IPC, a KWin script or a GNOME Shell extension would be others), all
+// or niri's sockets, Wayfire's IPC, a GNOME Shell extension would be others; a KWin script is one), all
 // behind this interface, so the mascot's surface and the desktop port know none of them.
 #pragma once
 
@@ -30,6 +30,9 @@ public:
     // what to call then. ReadChanges returns false once the compositor said it is going away.
     virtual int ChangeFd() const = 0;
     virtual bool ReadChanges() = 0;
+    // Whether ReadChanges left reports unread that the descriptor no longer shows (it reads a
+    // flood in portions): the caller calls it again soon, after other events had their turn.
+    virtual bool ChangesPending() const = 0;
 
     // Gives a window the focus; asks a window to close, as its close button would.
     virtual void Focus(uint64_t id) = 0;

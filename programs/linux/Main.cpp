@@ -29,6 +29,7 @@
 #include "backends/posix/PosixFileSystem.h"
 #include "backends/posix/PosixLauncher.h"
 #if MASCOT_WITH_WAYLAND
+#include "backends/wayland/KWinWindowList.h"
 #include "programs/linux/WaylandProgram.h"
 #endif
 
@@ -93,7 +94,13 @@ int main(int argc, char** argv) {
 #endif
     // Asked only when the program is going to run (or says where it would run): nothing for
     // --version and --autostart.
-    const auto choose = [&] { return mascot::ChooseBackend(requested.value_or(""), mascot::CurrentSession(kWaylandBuilt)); };
+    const auto choose = [&] {
+        mascot::SessionFacts session = mascot::CurrentSession(kWaylandBuilt);
+#if MASCOT_WITH_WAYLAND
+        session.kwinAnswers = [] { return mascot::KWinWindowList::KWinAnswers(); };
+#endif
+        return mascot::ChooseBackend(requested.value_or(""), session);
+    };
     const bool runs = argc <= 1 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0;
     const mascot::BackendChoice choice = runs ? choose() : mascot::BackendChoice{};
     const mascot::ProgramIdentity identity{name, MASCOT_CHARACTER_TAG, MASCOT_VERSION, executable,
@@ -105,9 +112,14 @@ int main(int argc, char** argv) {
         return 1;
     }
 #if MASCOT_WITH_WAYLAND
-    if (choice.backend == mascot::BackendKind::Wayland)
-        return mascot::RunWaylandProgram(
-            argc, argv, {name, executable, MASCOT_CHARACTER_TAG, MASCOT_ARCHIVE_MODE}, folders, files);
+    if (choice.backend == mascot::BackendKind::Wayland) {
+        const std::optional<int> status = mascot::RunWaylandProgram(
+            argc, argv,
+            {name, executable, MASCOT_CHARACTER_TAG, MASCOT_ARCHIVE_MODE, choice.windowList, requested.has_value()},
+            folders, files);
+        if (status)
+            return *status;
+    }
 #endif
     const mascot::DisplayCheck display = mascot::CheckX11Display(name);
     // On a Wayland session served through XWayland, what cannot be followed is said once the

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "backends/wayland/ipc/BackendChoice.h"
 
 namespace mascot {
 
@@ -15,11 +18,14 @@ struct WaylandProgramSetup {
     std::string executable;  // its path
     std::string characterTag;
     int archiveMode = 0;
+    WindowListKind windowList = WindowListKind::None;
+    bool requested = false;  // --backend wayland asked for it
 };
 
 // Runs the mascot until it closes; returns the exit status. `files` is the program's file system
-// over `folders`.
-int RunWaylandProgram(int argc, char** argv, const WaylandProgramSetup& setup, const ProgramFolders& folders,
+// over `folders`. Nothing when the compositor's window list cannot be read after all (KWin
+// refused the script) and the choice was the program's own: it then runs on X11, through XWayland.
+std::optional<int> RunWaylandProgram(int argc, char** argv, const WaylandProgramSetup& setup, const ProgramFolders& folders,
                       FileSystem& files);
 
 }  // namespace mascot

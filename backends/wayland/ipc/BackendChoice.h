@@ -1,6 +1,7 @@
 // Which desktop backend the program runs on: the Wayland one on a Wayland session whose
-// compositor's window list it can read, the X11 one otherwise (also under Wayland, through
-// XWayland). `--backend x11|wayland` overrides the choice.
+// compositor's window list it can read (sway's, through its IPC socket; KWin's, through a script
+// of ours), the X11 one otherwise (also under Wayland, through XWayland). `--backend x11|wayland`
+// overrides the choice.
 #pragma once
 
 #include <functional>
@@ -19,10 +20,17 @@ struct SessionFacts {
     bool waylandBuilt = false;   // this program carries the Wayland backend
     // Whether a sway answers on a socket.
     std::function<bool(const std::string&)> swayAnswers;
+    // Whether KWin owns its name (org.kde.KWin) on the session bus; unset where the program has
+    // no Wayland backend.
+    std::function<bool()> kwinAnswers;
 };
+
+// Whose window list the Wayland backend reads.
+enum class WindowListKind { None, Sway, KWin };
 
 struct BackendChoice {
     BackendKind backend = BackendKind::X11;
+    WindowListKind windowList = WindowListKind::None;
     // Why, in words (for --help): "Wayland: sway's window list answers at ...".
     std::string reason;
     // One line for stderr when a Wayland session is served through X11; may be empty.

@@ -104,6 +104,13 @@ inline void SetKeyboardInteractivity(zwlr_layer_surface_v1* surface, KeyboardInt
                            wl_proxy_get_version(Proxy(surface)), 0, static_cast<uint32_t>(value));
 }
 
+// Only where the surface's version has it (2 and later); a no-op before.
+inline void SetLayer(zwlr_layer_surface_v1* surface, Layer layer) {
+    if (wl_proxy_get_version(Proxy(surface)) >= 2)
+        wl_proxy_marshal_flags(Proxy(surface), kSurfaceSetLayer, nullptr, wl_proxy_get_version(Proxy(surface)), 0,
+                               static_cast<uint32_t>(layer));
+}
+
 inline void GetPopup(zwlr_layer_surface_v1* surface, xdg_popup* popup) {
     wl_proxy_marshal_flags(Proxy(surface), kSurfaceGetPopup, nullptr, wl_proxy_get_version(Proxy(surface)), 0,
                            popup);
