@@ -19,12 +19,9 @@ void PrintUsage(std::FILE* out, const ProgramIdentity& program) {
         "       --version]\n"
         "\n"
         "A desktop mascot (character %s) that perches on the window you work in.\n"
-        "Without options it runs on the X11 display named by DISPLAY or, on a sway or Plasma (KWin)
-"
-        "Wayland session, as a Wayland client. On GNOME on Wayland it runs through XWayland and learns
-"
-        "where the other windows are from its GNOME Shell extension.
-"
+        "Without options it runs on the X11 display named by DISPLAY or, on a sway or Plasma (KWin)\n"
+        "Wayland session, as a Wayland client. On GNOME on Wayland it runs through XWayland and learns\n"
+        "where the other windows are from its GNOME Shell extension.\n"
         "\n"
         "  --backend x11|wayland  run on this desktop backend instead of the one chosen\n"
         "  --autostart on   start it with the desktop session (writes %s)\n"
