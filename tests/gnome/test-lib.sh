@@ -24,10 +24,9 @@ stop_all() {
     gnome_stop
     rm -rf "$WORK"
 }
-# A test that ends early (a window that could not be set up) fails, whatever it found so far.
+# A test that ends early (a window that could not be set up) fails, whatever it found so far:
+# finish_checks sees the status it ended with.
 finish() {
-    local status=$?
-    ((status != 0 && status != 77)) && fail "the test ended early (status $status)"
     finish_checks stop_all
 }
 trap finish EXIT

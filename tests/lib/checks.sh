@@ -69,7 +69,11 @@ wait_exit() {
 # as a program still running sees its display vanish in it), removes the folders and exits with
 # the verdict.
 finish_checks() {
-    local dir failures
+    # How the test ended: 77 is a skip; any other failing status is a step that could not be done
+    # (`desk_start || exit 1`), and the test fails whatever it found before. It must be the first
+    # command of the test's `finish`, for $? to be the status the test ended with.
+    local status=$? dir failures
+    ((status != 0 && status != 77)) && fail "the test ended early (status $status)"
     mapfile -t -O "${#MASCOT_DIRS[@]}" MASCOT_DIRS <"$MASCOT_DIRS_LOG"
     rm -f "$MASCOT_DIRS_LOG"
     for dir in "${MASCOT_DIRS[@]}"; do
@@ -85,6 +89,10 @@ finish_checks() {
     if ((failures > 0)); then
         echo "$TEST_NAME: $failures failure(s)" >&2
         exit 1
+    fi
+    if ((status == 77)); then
+        echo "$TEST_NAME: skipped"
+        exit 77
     fi
     echo "$TEST_NAME: passed"
     exit 0
