@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "backends/wayland/ipc/I3Ipc.h"
-#include "backends/wayland/ipc/Json.h"
-#include "backends/wayland/ipc/ShellReport.h"
-#include "backends/wayland/ipc/SwayTree.h"
+#include "backends/ipc/I3Ipc.h"
+#include "backends/ipc/Json.h"
+#include "backends/ipc/ShellReport.h"
+#include "backends/ipc/SwayTree.h"
 
 namespace mascot::fuzz {
 

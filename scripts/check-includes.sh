@@ -4,7 +4,8 @@
 #
 #   programs/   the entry points, mascotctl, install files: may include anything below
 #   backends/   one folder per backend: itself, the shared POSIX pieces, what every backend shares
-#               (common/), for X11 and Wayland the shared Linux desktop pieces (linux/), the ports
+#               (common/), for X11 and Wayland the shared Linux desktop pieces (linux/) and the
+#               readers of other processes' window lists (ipc/), the ports
 #               and the core's public face (data/, render/); never another backend, the
 #               application or a tool
 #   core        app/ on top of ui/ res/ sound/ script/ placement/ render/, all on data/
@@ -46,15 +47,15 @@ allow res 'res|data|ports'
 allow ui 'ui|res|data|ports'
 allow app 'app|ui|res|sound|script|placement|render|data|ports'
 # The X11 and the Wayland backend both stand on the shared Linux desktop pieces (Qt menus,
-# dialogs and text, SDL sound, the program's folders), as every POSIX backend stands on posix/.
+# dialogs and text, SDL sound, the program's folders), as every POSIX backend stands on posix/,
+# and on ipc/, the plain readers of what other processes say about the windows (a compositor's
+# window list, a desktop shell's report: GNOME Shell's reaches the X11 one through XWayland).
 for backend in backends/*/; do
     [ -d "$backend" ] || continue
     backend=${backend%/}
     case $backend in
-    # The X11 backend reads a desktop shell's report of the Wayland windows (GNOME Shell through
-    # XWayland) with the Wayland backend's plain readers in ipc/, which use no Wayland library.
-    backends/x11) allow "$backend" "$backend|backends/wayland/ipc|backends/linux|backends/common|backends/posix|ports|data|render" ;;
-    backends/wayland) allow "$backend" "$backend|backends/linux|backends/common|backends/posix|ports|data|render" ;;
+    backends/x11 | backends/wayland)
+        allow "$backend" "$backend|backends/ipc|backends/linux|backends/common|backends/posix|ports|data|render" ;;
     *) allow "$backend" "$backend|backends/common|backends/posix|ports|data|render" ;;
     esac
 done

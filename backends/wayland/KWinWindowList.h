@@ -29,8 +29,8 @@
 #include <vector>
 
 #include "backends/wayland/WindowList.h"
-#include "backends/wayland/ipc/KWinScript.h"
-#include "backends/wayland/ipc/ShellReportInbox.h"
+#include "backends/ipc/KWinScript.h"
+#include "backends/ipc/ShellReportInbox.h"
 
 namespace mascot {
 

@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "backends/wayland/WaylandMascotWindow.h"
-#include "backends/wayland/ipc/RegistryClient.h"
+#include "backends/ipc/RegistryClient.h"
 
 namespace mascot {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "backends/wayland/ipc/SwayTree.h"
+#include "backends/ipc/SwayTree.h"
 
 namespace mascot {
 namespace {

@@ -18,7 +18,7 @@
 #include <string>
 
 #include "backends/wayland/WindowList.h"
-#include "backends/wayland/ipc/SwayIpc.h"
+#include "backends/ipc/SwayIpc.h"
 
 namespace mascot {
 

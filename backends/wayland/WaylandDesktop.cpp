@@ -10,7 +10,7 @@
 #include "backends/wayland/WaylandEventLoop.h"
 #include "backends/wayland/WaylandMascotWindow.h"
 #include "backends/wayland/WindowList.h"
-#include "backends/wayland/ipc/RegistryClient.h"
+#include "backends/ipc/RegistryClient.h"
 #include "backends/posix/Sjis.h"
 
 namespace mascot {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "backends/wayland/ipc/DesktopSnapshot.h"
+#include "backends/ipc/DesktopSnapshot.h"
 
 namespace mascot {
 

@@ -8,7 +8,7 @@
 #include <variant>
 
 #include "backends/linux/dbus/SessionBus.h"
-#include "backends/wayland/ipc/ShellReport.h"
+#include "backends/ipc/ShellReport.h"
 
 namespace mascot {
 namespace {

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "backends/wayland/ipc/DesktopSnapshot.h"
+#include "backends/ipc/DesktopSnapshot.h"
 #include "ports/Types.h"
 
 namespace mascot {

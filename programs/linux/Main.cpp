@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app/MascotApp.h"
-#include "backends/wayland/ipc/BackendChoice.h"
+#include "backends/ipc/BackendChoice.h"
 #include "ports/Platform.h"
 #include "backends/linux/EmbeddedResources.h"
 #include "backends/linux/GnomeExtension.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "backends/wayland/ipc/BackendChoice.h"
+#include "backends/ipc/BackendChoice.h"
 
 namespace mascot {
 

@@ -1,6 +1,6 @@
 // mascotctl: sends running mascots what other programs may send them (a re-track, a command,
 // a close request) and lists them, on the current X11 display, or on a Wayland session through the
-// registry of running mascots (backends/wayland/ipc/RegistryControl.h). Mascots of every character are
+// registry of running mascots (backends/ipc/RegistryControl.h). Mascots of every character are
 // found alike: by their title and their shared window class, shown or hidden.
 #include <limits.h>
 #include <unistd.h>
@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "backends/linux/xcb/XcbClient.h"
-#include "backends/wayland/ipc/RegistryControl.h"
+#include "backends/ipc/RegistryControl.h"
 #include "ports/Messages.h"
 #include "ui/ContextMenu.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "backends/wayland/ipc/BackendChoice.h"
+#include "backends/ipc/BackendChoice.h"
 
 namespace mascot {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "backends/wayland/ipc/I3Ipc.h"
+#include "backends/ipc/I3Ipc.h"
 
 namespace mascot {
 namespace {

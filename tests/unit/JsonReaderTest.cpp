@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-#include "backends/wayland/ipc/Json.h"
+#include "backends/ipc/Json.h"
 
 namespace mascot {
 namespace {

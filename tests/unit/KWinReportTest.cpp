@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "backends/wayland/ipc/KWinScript.h"
-#include "backends/wayland/ipc/ShellReportInbox.h"
+#include "backends/ipc/KWinScript.h"
+#include "backends/ipc/ShellReportInbox.h"
 
 namespace mascot {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "backends/wayland/ipc/ShellReport.h"
+#include "backends/ipc/ShellReport.h"
 
 namespace mascot {
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "backends/wayland/ipc/SwayIpc.h"
+#include "backends/ipc/SwayIpc.h"
 
 namespace mascot {
 namespace {

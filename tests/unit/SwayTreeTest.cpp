@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "backends/wayland/ipc/SwayTree.h"
+#include "backends/ipc/SwayTree.h"
 
 namespace mascot {
 namespace {

@@ -1,9 +1,9 @@
-#include "backends/wayland/ipc/RegistryControl.h"
+#include "backends/ipc/RegistryControl.h"
 
 #include <cinttypes>
 #include <cstdio>
 
-#include "backends/wayland/ipc/RegistryClient.h"
+#include "backends/ipc/RegistryClient.h"
 
 namespace mascot {
 

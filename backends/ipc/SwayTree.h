@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "backends/wayland/ipc/DesktopSnapshot.h"
+#include "backends/ipc/DesktopSnapshot.h"
 
 namespace mascot {
 

@@ -1,4 +1,4 @@
-#include "backends/wayland/ipc/I3Ipc.h"
+#include "backends/ipc/I3Ipc.h"
 
 #include <cstring>
 

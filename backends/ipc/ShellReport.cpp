@@ -1,9 +1,9 @@
-#include "backends/wayland/ipc/ShellReport.h"
+#include "backends/ipc/ShellReport.h"
 
 #include <algorithm>
 
-#include "backends/wayland/ipc/Json.h"
-#include "backends/wayland/ipc/SwayTree.h"
+#include "backends/ipc/Json.h"
+#include "backends/ipc/SwayTree.h"
 
 namespace mascot {
 namespace {

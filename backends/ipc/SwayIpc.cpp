@@ -1,4 +1,4 @@
-#include "backends/wayland/ipc/SwayIpc.h"
+#include "backends/ipc/SwayIpc.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -9,7 +9,7 @@
 
 #include <cstring>
 
-#include "backends/wayland/ipc/SwayTree.h"
+#include "backends/ipc/SwayTree.h"
 
 namespace mascot {
 namespace {

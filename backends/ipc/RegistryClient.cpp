@@ -1,4 +1,4 @@
-#include "backends/wayland/ipc/RegistryClient.h"
+#include "backends/ipc/RegistryClient.h"
 
 #include <dirent.h>
 #include <errno.h>

@@ -1,4 +1,4 @@
-#include "backends/wayland/ipc/KWinScript.h"
+#include "backends/ipc/KWinScript.h"
 
 #include <algorithm>
 

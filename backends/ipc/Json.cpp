@@ -1,4 +1,4 @@
-#include "backends/wayland/ipc/Json.h"
+#include "backends/ipc/Json.h"
 
 #include <charconv>
 #include <limits>

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "backends/wayland/ipc/I3Ipc.h"
+#include "backends/ipc/I3Ipc.h"
 
 namespace mascot {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "backends/wayland/ipc/DesktopSnapshot.h"
+#include "backends/ipc/DesktopSnapshot.h"
 
 namespace mascot {
 

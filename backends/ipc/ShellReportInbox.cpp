@@ -1,8 +1,8 @@
-#include "backends/wayland/ipc/ShellReportInbox.h"
+#include "backends/ipc/ShellReportInbox.h"
 
 #include <utility>
 
-#include "backends/wayland/ipc/ShellReport.h"
+#include "backends/ipc/ShellReport.h"
 
 namespace mascot {
 namespace {

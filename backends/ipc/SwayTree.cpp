@@ -1,9 +1,9 @@
-#include "backends/wayland/ipc/SwayTree.h"
+#include "backends/ipc/SwayTree.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "backends/wayland/ipc/Json.h"
+#include "backends/ipc/Json.h"
 
 namespace mascot {
 namespace {

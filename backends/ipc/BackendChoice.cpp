@@ -1,9 +1,9 @@
-#include "backends/wayland/ipc/BackendChoice.h"
+#include "backends/ipc/BackendChoice.h"
 
 #include <chrono>
 #include <cstdlib>
 
-#include "backends/wayland/ipc/SwayIpc.h"
+#include "backends/ipc/SwayIpc.h"
 
 namespace mascot {
 namespace {
