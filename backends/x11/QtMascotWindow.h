@@ -8,7 +8,7 @@
 //
 // Checklist of how the window port is carried out here:
 //  [X] Identity: title, WM_CLASS ("zupo-mascot", the shared class) written once after the native
-//      window exists, on every desktop
+//      window exists; an unmanaged window shows on every desktop
 //  [X] No focus: override-redirect (the window manager never focuses it), Qt told it takes none,
 //      WM_PROTOCOLS without WM_TAKE_FOCUS
 //  [X] No taskbar or pager entry: an override-redirect window is in no client list
