@@ -4,14 +4,17 @@
 # wakeups, RSS, PSS and the change of RSS across the window, first map time. Only the ratios
 # between rows hold on a shared machine, so every row comes from the same run.
 #
-#   scripts/bench-desktop.sh [-d SECONDS] [-o FILE] [-b BUILD_DIR]
+#   scripts/bench-desktop.sh [-d SECONDS] [-o FILE] [-b BUILD_DIR] [-c BIN_DIR]
 #
 # Without -b an optimised build is made in build/bench-desktop; -b uses a configured build.
+# -c adds the same mascot rows for the programs in BIN_DIR (another build's bin/, say the one
+# before a change), marked "(compared)", measured in the same run.
 #
-# Rows: the mascot resting (the demo character: 4 to 9 s of rest, short 50 ms blinks), the
-# mascot animating (a character that hops at 20 frames a second with a new shape every frame),
-# the mascot resting with its window cache off (MASCOT_NO_X_CACHE=1), and the peers Debian
-# ships (oneko -tofocus, xpenguins with one toon, xteddy), installed here when missing.
+# Rows: each shipped character's program left alone on the target (the plain `mascot` and every
+# `mascot-<tag>` but the demo), the demo character resting (4 to 9 s of rest, short 50 ms
+# blinks), the mascot animating (a character that hops at 20 frames a second with a new shape
+# every frame), the demo resting with its window cache off (MASCOT_NO_X_CACHE=1), and the peers
+# Debian ships (oneko -tofocus, xpenguins with one toon, xteddy), installed here when missing.
 # The measuring itself is ../shared/bench/peers.sh (PEERS_SH overrides the path). Then, in the
 # same run, the Wayland rows on a private headless sway (scripts/bench-wayland.sh; skipped where
 # sway is not installed).
@@ -22,11 +25,13 @@ repo=$PWD
 duration=30
 out=""
 build=""
+compared=""
 while (($#)); do
     case $1 in
         -d) duration=${2:?}; shift 2 ;;
         -o) out=${2:?}; shift 2 ;;
         -b) build=${2:?}; shift 2 ;;
+        -c) compared=$(cd "${2:?}" && pwd); shift 2 ;;
         -h|--help) sed -n '2,/^set -e/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
         *) echo "bench-desktop: unknown option $1" >&2; exit 64 ;;
     esac
@@ -55,23 +60,45 @@ if [[ -z $build ]]; then
     cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DMASCOT_BUILD_TESTS=OFF \
         -DMASCOT_BUILD_WIN32_TESTS=OFF >/dev/null
 fi
-cmake --build "$build" -j2 --target mascot-demo mascot-benchhop virtual-pointer >/dev/null 2>&1 ||
-    cmake --build "$build" -j2 --target mascot-demo mascot-benchhop >/dev/null
+# The shipped characters: every program the build packs for a character, the demo aside.
+characters=()
+for tag_dir in res/characters/*/; do
+    tag=$(basename "$tag_dir")
+    [[ $tag == demo ]] && continue
+    if grep -q "MASCOT_DEFAULT_CHARACTER:STRING=$tag\$" "$build/CMakeCache.txt"; then
+        characters+=(mascot)
+    else
+        characters+=("mascot-$tag")
+    fi
+done
+programs=(mascot-demo mascot-benchhop "${characters[@]}")
+cmake --build "$build" -j2 --target "${programs[@]}" virtual-pointer >/dev/null 2>&1 ||
+    cmake --build "$build" -j2 --target "${programs[@]}" >/dev/null
 
 # Each mascot runs from a folder of its own, as a user would keep it.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-for program in mascot-demo mascot-benchhop; do
-    mkdir -p "$work/$program"
-    cp "$build/bin/$program" "$work/$program/"
-done
-mkdir -p "$work/nocache"
-cp "$build/bin/mascot-demo" "$work/nocache/"
-
-args=(-d "$duration" -p baseline,oneko-tofocus,xpenguins1,xteddy
-      -x "$work/mascot-demo/mascot-demo" -n "mascot resting"
-      -x "$work/mascot-benchhop/mascot-benchhop" -n "mascot animating 20 fps"
-      -x "env MASCOT_NO_X_CACHE=1 $work/nocache/mascot-demo" -n "mascot resting, no cache")
+args=(-d "$duration" -p baseline,oneko-tofocus,xpenguins1,xteddy)
+# $1 the folder of the programs, $2 a mark for the rows' names.
+add_rows() {
+    local from=$1 mark=$2 program
+    for program in "${programs[@]}"; do
+        [[ -x $from/$program ]] || continue
+        mkdir -p "$work/$mark$program"
+        cp "$from/$program" "$work/$mark$program/"
+    done
+    for program in "${characters[@]}"; do
+        [[ -x $work/$mark$program/$program ]] &&
+            args+=(-x "$work/$mark$program/$program" -n "$program resting${mark:+ ($mark)}")
+    done
+    args+=(-x "$work/${mark}mascot-demo/mascot-demo" -n "mascot-demo resting${mark:+ ($mark)}"
+           -x "$work/${mark}mascot-benchhop/mascot-benchhop" -n "mascot animating 20 fps${mark:+ ($mark)}")
+    mkdir -p "$work/${mark}nocache"
+    cp "$from/mascot-demo" "$work/${mark}nocache/"
+    args+=(-x "env MASCOT_NO_X_CACHE=1 $work/${mark}nocache/mascot-demo" -n "mascot-demo resting, no cache${mark:+ ($mark)}")
+}
+add_rows "$build/bin" ""
+[[ -n $compared ]] && add_rows "$compared" compared
 [[ -n $out ]] && args+=(-o "$out")
 bash "$peers_sh" "${args[@]}"
 echo

@@ -75,6 +75,34 @@ bool QtEventLoop::IsQtWindow(uint32_t xid) {
     return false;
 }
 
+bool QtEventLoop::Restacks(const xcb_generic_event_t& event) {
+    switch (event.response_type & 0x7F) {
+    case XCB_CONFIGURE_NOTIFY: {
+        const auto& configure = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
+        if (configure.event != m_xcb.Root() || FindWindow(configure.window))
+            return false;
+        // A window dragged across the screen reports every step; only a new sibling below it
+        // is a restack.
+        const auto [it, added] = m_aboveSibling.try_emplace(configure.window, configure.above_sibling);
+        if (!added && it->second == configure.above_sibling)
+            return false;
+        it->second = configure.above_sibling;
+        return true;
+    }
+    case XCB_MAP_NOTIFY: {
+        const auto& map = reinterpret_cast<const xcb_map_notify_event_t&>(event);
+        return map.event == m_xcb.Root() && !FindWindow(map.window);
+    }
+    case XCB_CIRCULATE_NOTIFY:
+        return reinterpret_cast<const xcb_circulate_notify_event_t&>(event).event == m_xcb.Root();
+    case XCB_DESTROY_NOTIFY:
+        m_aboveSibling.erase(reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window);
+        return false;
+    default:
+        return false;
+    }
+}
+
 QtMascotWindow* QtEventLoop::FindWindow(uint32_t xid) const {
     for (QtMascotWindow* window : m_windows)
         if (window->Id().Value() == xid)
@@ -91,6 +119,11 @@ bool QtEventLoop::nativeEventFilter(const QByteArray& eventType, void* message, 
     if (event->response_type == 0)
         return m_xcb.TakeError(*reinterpret_cast<const xcb_generic_error_t*>(event));
     m_xcb.Observe(event);
+    if (Restacks(*event)) {
+        for (QtMascotWindow* window : m_windows)
+            window->OthersRestacked();
+        return false;
+    }
     if ((event->response_type & 0x7F) == XCB_EXPOSE) {
         const auto* expose = reinterpret_cast<const xcb_expose_event_t*>(event);
         QtMascotWindow* window = FindWindow(expose->window);

@@ -29,10 +29,6 @@ namespace {
 // The instance half of WM_CLASS: one name for every build, so that mascots of different
 // characters look alike to each other and to the window manager.
 constexpr char kWmInstance[] = "zupo-mascot";
-// "All desktops" in _NET_WM_DESKTOP.
-constexpr uint32_t kAllDesktops = 0xFFFFFFFF;
-// The managed windows read from the stacking list, at most.
-constexpr uint32_t kMaxStacking = 4096;
 
 Point ToPoint(const QPoint& p) {
     return Point{p.x(), p.y()};
@@ -52,7 +48,7 @@ uint16_t ToUint16(int32_t v) {
 QtMascotWindow::QtMascotWindow(const WindowParams& params, WindowHandler& handler, XcbClient& xcb,
                                QtEventLoop& loop)
     : QWidget(nullptr,
-              Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
+              Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus),
       HandlerDelivery(handler),
       m_xcb(xcb),
       m_loop(loop),
@@ -114,43 +110,6 @@ void QtMascotWindow::WriteIdentity(const WindowParams& params) {
                       "set the mascot window's protocols");
 }
 
-void QtMascotWindow::WriteStatesBeforeShow() {
-    // The window manager forgets these when the window is withdrawn, and Qt sets no skip states
-    // for tool windows: write them on the unmapped window, where Qt's own show merges with them.
-    xcb_connection_t* conn = m_xcb.Connection();
-    const auto window = static_cast<xcb_window_t>(winId());
-    const uint32_t states[] = {m_xcb.Atom("_NET_WM_STATE_SKIP_TASKBAR"),
-                               m_xcb.Atom("_NET_WM_STATE_SKIP_PAGER"), m_xcb.Atom("_NET_WM_STATE_ABOVE")};
-    m_xcb.ReportError(xcb_change_property(conn, XCB_PROP_MODE_REPLACE, window, m_xcb.Atom("_NET_WM_STATE"),
-                                          XCB_ATOM_ATOM, 32, 3, states),
-                      "set the mascot window's states");
-    m_xcb.ReportError(xcb_change_property(conn, XCB_PROP_MODE_REPLACE, window, m_xcb.Atom("_NET_WM_DESKTOP"),
-                                          XCB_ATOM_CARDINAL, 32, 1, &kAllDesktops),
-                      "put the mascot window on every desktop");
-}
-
-void QtMascotWindow::RequestStatesAfterShow() {
-    // A show right after a hide (the end of a drag) can reach the window manager before it has
-    // finished withdrawing the window: it then clears the states written above and manages the
-    // window without them, and a taskbar entry appears. Requests for the same states, sent after
-    // the map, reach it after it manages the window again and put them back; when the states
-    // held, they change nothing. Nothing waits for them: the root does not vanish, and what the
-    // window manager makes of a request shows in the states it sets, never as an error to us.
-    constexpr uint32_t kAdd = 1;
-    constexpr uint32_t kFromApplication = 1;
-    const auto window = static_cast<xcb_window_t>(winId());
-    const xcb_atom_t state = m_xcb.Atom("_NET_WM_STATE");
-    constexpr uint32_t kToWindowManager =
-        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    m_xcb.IgnoreError(m_xcb.SendClientMessage(m_xcb.Root(), window, state,
-                                              {kAdd, m_xcb.Atom("_NET_WM_STATE_SKIP_TASKBAR"),
-                                               m_xcb.Atom("_NET_WM_STATE_SKIP_PAGER"), kFromApplication, 0},
-                                              kToWindowManager));
-    m_xcb.IgnoreError(m_xcb.SendClientMessage(
-        m_xcb.Root(), window, state, {kAdd, m_xcb.Atom("_NET_WM_STATE_ABOVE"), 0, kFromApplication, 0},
-        kToWindowManager));
-}
-
 // --- Timers ------------------------------------------------------------------------------------
 
 void QtMascotWindow::SetTimer(uint32_t id, uint32_t ms) {
@@ -183,26 +142,56 @@ void QtMascotWindow::PlaceTopMost(Point pos, bool show) {
         return;
     move(pos.x, pos.y);
     if (show && !isVisible()) {
-        WriteStatesBeforeShow();
+        // An unmanaged window keeps its place in the stacking order while hidden, and others
+        // may have come above it meanwhile: raised with the show, it is above all of them.
         QWidget::show();
-        RequestStatesAfterShow();
+        m_stackingDue = !m_xcb.Caching();
+        Raise();
+        return;
     }
     RaiseTopMost();
 }
 
 void QtMascotWindow::RaiseTopMost() {
-    // The tracking pass asks ten times a second. A raise of a window already on top still costs
-    // the server and the window manager a restack each time, so it is sent only when the window
-    // manager's stacking list (read from the cache, kept current by its change events) shows
-    // another window above this one.
+    // The tracking pass asks ten times a second. Nobody else keeps the unmanaged window above
+    // the managed ones, but a raise of a window already on top still costs the server a
+    // restack: it is raised when a managed window is found above it, and that is looked for
+    // only when the root's children were restacked since the last look.
     if (m_destroyed)
         return;
-    const auto stacking =
-        m_xcb.GetWords(m_xcb.Root(), m_xcb.Atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW, kMaxStacking);
-    if (isVisible() && stacking && !stacking->empty() &&
-        stacking->back() == static_cast<xcb_window_t>(winId()))
+    if (!isVisible()) {
+        Raise();
         return;
-    raise();
+    }
+    if (!m_stackingDue)
+        return;
+    m_stackingDue = !m_xcb.Caching();
+    if (m_xcb.ManagedWindowAbove(static_cast<xcb_window_t>(winId())))
+        Raise();
+}
+
+void QtMascotWindow::Raise() {
+    const uint32_t above = XCB_STACK_MODE_ABOVE;
+    m_xcb.ReportError(xcb_configure_window(m_xcb.Connection(), static_cast<xcb_window_t>(winId()),
+                                           XCB_CONFIG_WINDOW_STACK_MODE, &above),
+                      "raise the mascot window");
+    xcb_flush(m_xcb.Connection());
+}
+
+void QtMascotWindow::OthersRestacked() {
+    m_stackingDue = true;
+    if (m_destroyed || m_stackingCheckPosted)
+        return;
+    // A window manager restacks in bursts (a frame and its siblings): one look after them.
+    m_stackingCheckPosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_stackingCheckPosted = false;
+            if (isVisible())
+                RaiseTopMost();
+        },
+        Qt::QueuedConnection);
 }
 
 Rect QtMascotWindow::ScreenRect() const {

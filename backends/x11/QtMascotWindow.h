@@ -1,18 +1,26 @@
-// The mascot's own window on X11, a frameless Qt tool window that never takes the focus.
+// The mascot's own window on X11, a frameless Qt window that the window manager leaves alone.
+//
+// The window is override-redirect. A window manager constrains the windows it manages near the
+// screen's edges (openbox keeps part of each on the screen), which would put the mascot a few
+// pixels off the place its formula gives over a target at the top or left edge; and it reworks
+// a managed window's frame for every shape change and restack of an animation. Unmanaged, the
+// window sits exactly where it is put, and stays above, off the taskbar and unfocused by itself.
 //
 // Checklist of how the window port is carried out here:
 //  [X] Identity: title, WM_CLASS ("zupo-mascot", the shared class) written once after the native
-//      window exists (it survives hide and show), on every desktop
-//  [X] No focus: WM_PROTOCOLS without WM_TAKE_FOCUS, input hint off, shown without activation
-//  [X] No taskbar or pager entry, above others: the states are written on the unmapped window
-//      before every show, because the window manager drops them when the window is withdrawn
+//      window exists; an unmanaged window shows on every desktop
+//  [X] No focus: override-redirect (the window manager never focuses it), Qt told it takes none,
+//      WM_PROTOCOLS without WM_TAKE_FOCUS
+//  [X] No taskbar or pager entry: an override-redirect window is in no client list
+//  [X] Above others: raised at every show, and again whenever a window the window manager
+//      handles is found above it; that is looked at when the root's children are restacked or
+//      mapped (their events), and at every tracking pass without the cache of events
 //  [X] Shape: the region's rectangles through the shape extension, also for an empty region
 //  [X] Timers per id (precise), firing inside nested loops; re-arming replaces
 //  [X] Painting: the back buffer copied once per paint, never an erase; straight into the window
 //      with PutImage where the server takes its pixels as they are (XcbImageWriter.h), else
 //      through Qt's backing store
-//  [X] Move loop of its own: a pointer grab and a nested event loop (the window manager's move
-//      swallows the release)
+//  [X] Move loop of its own: a pointer grab and a nested event loop
 //  [~] Popup menu: Qt has no column break; a break item becomes a separator line. An item's
 //      shortcut text (Alt+F4 on Exit) chooses it while the menu is open (QtPopupMenu.h)
 #pragma once
@@ -74,8 +82,9 @@ public:
     // counts it as shown; returns false to leave the exposure to Qt.
     bool PaintExposure(const xcb_expose_event_t& event);
 
-    // Messages from other processes, turned into handler calls (see QtEventLoop).
-    // The close path of signals and of the end of the session.
+    // Another top-level window was restacked or mapped: whether one covers the mascot now is
+    // looked at once the events of this turn of the loop are through.
+    void OthersRestacked();
 
 protected:
     QPaintEngine* paintEngine() const override;
@@ -89,8 +98,8 @@ protected:
 
 private:
     void WriteIdentity(const WindowParams& params);
-    void WriteStatesBeforeShow();
-    void RequestStatesAfterShow();
+    // Puts the window above every sibling, without asking anything.
+    void Raise();
     // Runs the handler's paint, which presents rows [top, bottom) of the back buffer.
     void PaintRows(int32_t top, int32_t bottom);
 
@@ -105,6 +114,10 @@ private:
     // The shape last sent to the server, which the same shape again does not resend.
     std::vector<xcb_rectangle_t> m_shape;
     bool m_shapeSent = false;
+    // Whether a window of the window manager's may have come above the mascot since it last
+    // looked; always so without the event cache, which is what reports restacks.
+    bool m_stackingDue = true;
+    bool m_stackingCheckPosted = false;
     // The move loop.
     QEventLoop* m_moveLoop = nullptr;
     QPoint m_moveGrabGlobal;        // the press point in the window, kept under the cursor

@@ -41,7 +41,40 @@ static int Poke(const char* window, const char* atom, const char* value) {
     return 0;
 }
 
+/* --stack: the root's children that are mapped and draw, top of the stacking order first, one a
+ * line: the child's id, then the ids of its own children (a window manager's frame holds the
+ * client there), all in decimal. */
+static int Stack(void) {
+    xcb_connection_t* c = xcb_connect(NULL, NULL);
+    if (xcb_connection_has_error(c))
+        return 1;
+    xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), NULL);
+    if (!tree)
+        return 1;
+    xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = xcb_query_tree_children_length(tree) - 1; i >= 0; --i) {
+        xcb_get_window_attributes_reply_t* a =
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), NULL);
+        int drawn = a && a->map_state == XCB_MAP_STATE_VIEWABLE && a->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT;
+        free(a);
+        if (!drawn)
+            continue;
+        printf("%u", children[i]);
+        xcb_query_tree_reply_t* inner = xcb_query_tree_reply(c, xcb_query_tree(c, children[i]), NULL);
+        for (int j = 0; inner && j < xcb_query_tree_children_length(inner); ++j)
+            printf(" %u", xcb_query_tree_children(inner)[j]);
+        free(inner);
+        printf("\n");
+    }
+    free(tree);
+    xcb_disconnect(c);
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc == 2 && !strcmp(argv[1], "--stack"))
+        return Stack();
     if (argc >= 4 && !strcmp(argv[1], "--poke"))
         return Poke(argv[2], argv[3], argc > 4 ? argv[4] : NULL);
     const char* title = "Editor";

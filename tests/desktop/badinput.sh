@@ -52,8 +52,7 @@ wait_check 300 "the new window manager started" new_wm
 wait_check 200 "the editor framed again" sh -c "xprop -id $editor _NET_FRAME_EXTENTS | grep -q ="
 activate "$editor"
 expect_mascot_at "perched after the window manager restarted" "$m" "$(kqtool_position "$(outer_frame "$editor" | tr ' ' ,)" 90)"
-skips_taskbar() { xprop -id "$m" _NET_WM_STATE | grep -q SKIP_TASKBAR; }
-wait_check 200 "skip-taskbar after the restart" skips_taskbar
+wait_check 200 "unmanaged after the restart" desk_unmanaged "$m"
 check_eq "focus stays after the restart" "$editor" "$(desk_focus)"
 
 # Client messages nobody defined, and a command id nobody uses.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The mascot window as the desktop sees it: its title and the class every build shares, no
-# taskbar or pager entry and above other windows, still so after 20 times hidden and shown; and
-# nothing of it in tint2's task list.
+# The mascot window as the desktop sees it: its title and the class every build shares, left
+# alone by the window manager (no taskbar or pager entry, never focused by it) and above other
+# windows, still so after 20 times hidden and shown; and nothing of it in tint2's task list.
 source "$(dirname "$0")/test-lib.sh"
 desk_start || exit 1
 
@@ -28,15 +28,11 @@ m=$(mascot_id)
 expect_mascot_at "first show" "$m" "571 183"
 
 check_states() {
-    local states
-    states=$(xprop -id "$m" _NET_WM_STATE)
-    for s in _NET_WM_STATE_SKIP_TASKBAR _NET_WM_STATE_SKIP_PAGER _NET_WM_STATE_ABOVE; do
-        [[ $states == *$s* ]] || fail "$1: $s missing from '$states'"
-    done
+    desk_unmanaged "$m" || fail "$1: the window manager handles the mascot window"
+    desk_wait 200 desk_on_top "$m" || fail "$1: another window is above the mascot"
 }
 check_eq "title" 'WM_NAME(STRING) = "ZUPO_MASCOT"' "$(xprop -id "$m" WM_NAME)"
 check_eq "class" 'WM_CLASS(STRING) = "zupo-mascot", "ZupoMascot"' "$(xprop -id "$m" WM_CLASS)"
-check_eq "on every desktop" '_NET_WM_DESKTOP(CARDINAL) = 4294967295' "$(xprop -id "$m" _NET_WM_DESKTOP)"
 protocols=$(xprop -id "$m" WM_PROTOCOLS)
 [[ $protocols == *WM_DELETE_WINDOW* && $protocols != *WM_TAKE_FOCUS* ]] || fail "protocols: $protocols"
 check_states "first show"

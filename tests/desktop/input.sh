@@ -36,8 +36,8 @@ for _ in 1 2 3 4 5; do xdotool mousemove_relative -- 30 0; sleep 0.05; done
 xdotool mouseup 1
 read -r x y < <(mascot_pos "$m")
 desk_screenshot "$SHOTS/input-dragged.png"
-# The drag ends with a hide and a show at once; the window manager must not forget the states.
-wait_check 200 "off the taskbar after the drag" sh -c "xprop -id $m _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR"
+# The drag ends with a hide and a show at once; the window manager must still leave it alone.
+wait_check 200 "off the taskbar after the drag" desk_unmanaged "$m"
 
 # The menu, at a point whose menu leaves the eyes uncovered; the blink goes on meanwhile.
 xdotool mousemove $((x + 30)) $((y + 110)) click 3

@@ -134,6 +134,33 @@ mascot_pos() {
     echo "$now"
 }
 
+# The window $1 is one the window manager leaves alone: override-redirect, so in no client list
+# (no taskbar or pager entry) and never focused by it.
+desk_unmanaged() {
+    xwininfo -id "$1" 2>/dev/null | grep -q 'Override Redirect State: yes' || return 1
+    ! xprop -root _NET_CLIENT_LIST _NET_CLIENT_LIST_STACKING | grep -qiw "$(printf '0x%x' "$1")"
+}
+
+# The window $1 is the topmost window that draws, of those the window manager handles and the
+# override-redirect ones alike.
+desk_on_top() {
+    [[ $("$BIN/target-window" --stack | head -n1 | awk '{print $1}') == $(($1)) ]]
+}
+
+# Where window $1 (or the frame around it) is in the stacking order of the drawn windows: 0 on
+# top; nothing when it is not drawn.
+desk_stack_index() {
+    "$BIN/target-window" --stack | awk -v w=$(($1)) '{for (i = 1; i <= NF; i++) if ($i == w) {print NR - 1; exit}}'
+}
+
+# Window $1 is drawn above window $2.
+desk_above() {
+    local a b
+    a=$(desk_stack_index "$1")
+    b=$(desk_stack_index "$2")
+    [[ -n $a && -n $b ]] && ((a < b))
+}
+
 # "left top right bottom" of a window's outer frame.
 outer_frame() {
     local x y w h l r t b

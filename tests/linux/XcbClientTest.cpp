@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -268,6 +269,61 @@ TEST_F(XcbClientTest, AReportedErrorIsTakenFromTheQueueAndSaidOncePerRequestKind
     ASSERT_EQ(m_lines.size(), 1u);
     EXPECT_NE(m_lines[0].find("set a test property"), std::string::npos) << m_lines[0];
     EXPECT_NE(m_lines[0].find("BadAtom (error 5, request 18.0"), std::string::npos) << m_lines[0];
+}
+
+// What lies above an override-redirect window decides whether it must raise itself: only a
+// window a window manager would handle (not override-redirect), mapped and drawing, covers it.
+TEST_F(XcbClientTest, OnlyAMappedManagedWindowThatDrawsCoversAWindow) {
+    struct Case {
+        const char* what;
+        bool overrideRedirect;
+        bool mapped;
+        bool inputOnly;
+        bool above;
+        bool covers;
+    };
+    const Case cases[] = {
+        {"an unmapped window below", false, false, false, false, false},
+        {"a mapped window above", false, true, false, true, true},
+        {"a mapped window below", false, true, false, false, false},
+        {"an unmapped window above", false, false, false, true, false},
+        {"an override-redirect window above (a menu, another mascot)", true, true, false, true, false},
+        {"an input-only window above", false, true, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const xcb_window_t own = MakeWindow();
+        const uint32_t yes = 1;
+        xcb_change_window_attributes(m_conn, own, XCB_CW_OVERRIDE_REDIRECT, &yes);
+        xcb_map_window(m_conn, own);
+        const xcb_window_t other = xcb_generate_id(m_conn);
+        xcb_create_window(m_conn, c.inputOnly ? 0 : XCB_COPY_FROM_PARENT, other, m_root, 0, 0, 10, 10, 0,
+                          c.inputOnly ? XCB_WINDOW_CLASS_INPUT_ONLY : XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT,
+                          c.overrideRedirect ? &yes : std::array<uint32_t, 1>{0}.data());
+        if (c.mapped)
+            xcb_map_window(m_conn, other);
+        const uint32_t mode = c.above ? XCB_STACK_MODE_ABOVE : XCB_STACK_MODE_BELOW;
+        xcb_configure_window(m_conn, other, XCB_CONFIG_WINDOW_STACK_MODE, &mode);
+        const uint64_t before = m_xcb->RoundTrips();
+        EXPECT_EQ(m_xcb->ManagedWindowAbove(own), c.covers);
+        EXPECT_LE(m_xcb->RoundTrips() - before, 2u);
+        xcb_destroy_window(m_conn, other);
+        xcb_destroy_window(m_conn, own);
+        EXPECT_TRUE(QueuedErrors().empty());
+    }
+}
+
+// A window that is not a child of the root (gone, or never one) is not said to be covered.
+TEST_F(XcbClientTest, AWindowThatIsNotAChildOfTheRootIsNotCovered) {
+    EXPECT_FALSE(m_xcb->ManagedWindowAbove(kNoWindow));
+    const xcb_window_t parent = MakeWindow();
+    const xcb_window_t child = xcb_generate_id(m_conn);
+    xcb_create_window(m_conn, XCB_COPY_FROM_PARENT, child, parent, 0, 0, 5, 5, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    EXPECT_FALSE(m_xcb->ManagedWindowAbove(child));
+    xcb_destroy_window(m_conn, parent);
+    EXPECT_TRUE(QueuedErrors().empty());
 }
 
 }  // namespace

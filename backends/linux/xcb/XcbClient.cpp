@@ -276,6 +276,32 @@ std::vector<xcb_window_t> XcbClient::TopLevelsTopDown() {
     return result;
 }
 
+bool XcbClient::ManagedWindowAbove(xcb_window_t window) {
+    // More windows above than this are not looked at one by one: some of them cover it.
+    constexpr size_t kMaxAbove = 256;
+    const auto tree = QueryTree(m_root);
+    if (!tree)
+        return false;
+    const auto it = std::find(tree->children.begin(), tree->children.end(), window);
+    if (it == tree->children.end())
+        return false;
+    const auto above = std::next(it);
+    if (size_t(tree->children.end() - above) > kMaxAbove)
+        return true;
+    std::vector<xcb_get_window_attributes_cookie_t> cookies;
+    for (auto w = above; w != tree->children.end(); ++w)
+        cookies.push_back(xcb_get_window_attributes(m_conn, *w));
+    bool covered = false;
+    // Every reply is read, also after the answer is known.
+    for (const auto& cookie : cookies) {
+        const auto attributes = Ask(xcb_get_window_attributes_reply, cookie);
+        covered = covered || (attributes && !attributes->override_redirect &&
+                              attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
+                              attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT);
+    }
+    return covered;
+}
+
 std::optional<xcb_window_t> XcbClient::RootChildOf(xcb_window_t window) {
     // A chain of parents that never reaches the root (a hostile server) ends here.
     for (int depth = 0; depth < 64 && window != XCB_WINDOW_NONE; ++depth) {

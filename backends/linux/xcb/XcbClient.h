@@ -162,6 +162,7 @@ public:
     // From now on, properties, rectangles and map states of other clients' windows are answered
     // from a cache kept current by Observe, which must then see every event of the connection.
     void EnableCache();
+    bool Caching() const { return m_cache != nullptr; }
     void Observe(const xcb_generic_event_t* event);
 
     // The atom of `name`, interned once per connection; XCB_ATOM_NONE when the server fails.
@@ -197,6 +198,10 @@ public:
     // the client window it frames (the window carrying WM_STATE inside it), or for itself when
     // it frames none, as an unmapped (withdrawn) window does.
     std::vector<xcb_window_t> TopLevelsTopDown();
+    // Whether a window the window manager handles (one that is not override-redirect, mapped,
+    // drawn) lies above `window`, a child of the root, in the root's stacking order. Two round
+    // trips: the root's children, then the attributes of those above, asked together.
+    bool ManagedWindowAbove(xcb_window_t window);
     // The client of a top-level frame, or the frame itself when it holds none.
     xcb_window_t ClientOf(xcb_window_t frame);
     // The child of the root that holds `window` (the window itself for a root child); nothing
