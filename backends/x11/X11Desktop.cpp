@@ -72,19 +72,9 @@ xcb_window_t X11Desktop::Xid(WindowId window) {
 }
 
 std::unique_ptr<Window> X11Desktop::CreateMascotWindow(const WindowParams& params, WindowHandler& handler) {
+    // The window is override-redirect: no window manager moves it, GNOME Shell's (which keeps
+    // the top of every ordinary window below its top bar) included.
     auto window = std::make_unique<QtMascotWindow>(params, handler, m_xcb, m_loop);
-    if (m_source) {
-        // GNOME Shell's window manager keeps the top of every ordinary window inside the work
-        // area, below its top bar: a mascot perched on a window near the top of the screen would
-        // be pushed down over that window's title bar. A dock is left where it is put (and
-        // stays in the band above ordinary windows, with the mascot's keep-above state). Set
-        // before the first show, which is when the window manager reads it; Qt writes the type
-        // only when the window is made.
-        const uint32_t dock = m_xcb.Atom("_NET_WM_WINDOW_TYPE_DOCK");
-        m_xcb.ReportError(xcb_change_property(m_xcb.Connection(), XCB_PROP_MODE_REPLACE, Xid(window->Id()),
-                                              m_xcb.Atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &dock),
-                          "make the mascot window a dock");
-    }
     return window;
 }
 

@@ -22,11 +22,9 @@ check_eq "the mascot's place in the shell's coordinates" "$pos" "$(gnome_call Fr
 gnome_shot "$SHOTS/gnome-tracking-perched.png"
 check_eq "the character drawn on the editor (pixels that differ inside its shape)" 0 \
     "$(differing_in "$SHOTS/gnome-tracking-perched.png" "$pos")"
-# Never in a taskbar, above the windows, and never given the focus.
-states=$(xprop -id "$id" _NET_WM_STATE)
-for state in _NET_WM_STATE_SKIP_TASKBAR _NET_WM_STATE_ABOVE; do
-    [[ $states == *"$state"* ]] || fail "the mascot window lacks $state: $states"
-done
+# Left alone by the window manager (so never in a taskbar, never placed elsewhere), and never
+# given the focus.
+xwininfo -id "$id" -all | grep -q "Override Redirect State: yes" || fail "the mascot window is managed"
 check_eq "focus after the mascot showed" Editor "$(gnome_call Focused)"
 
 # Raising the target keeps the mascot above it.
