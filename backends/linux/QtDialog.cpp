@@ -350,8 +350,8 @@ void QtDialog::FocusNextTabStopAfter(size_t index) {
     }
 }
 
-void QtDialog::CenterOnWorkArea() {
-    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+void QtDialog::CenterOnWorkArea(std::optional<QPoint> anchor) {
+    QScreen* screen = QGuiApplication::screenAt(anchor.value_or(QCursor::pos()));
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (!screen)
@@ -360,13 +360,13 @@ void QtDialog::CenterOnWorkArea() {
     move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
 }
 
-int QtDialog::Run() {
+int QtDialog::Run(std::optional<QPoint> anchor) {
     const bool focusFirst = m_model.OnInitDialog(*this);
     if (m_ended)
         return m_result;
     if (focusFirst)
         FocusFirstTabStop();
-    CenterOnWorkArea();
+    CenterOnWorkArea(anchor);
     exec();
     return m_ended ? m_result : kIdCancel;
 }

@@ -5,7 +5,9 @@
 
 #include <QDialog>
 #include <QFont>
+#include <QPoint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,9 +41,10 @@ public:
     ~QtDialog() override;
 
     // Lets the model fill the controls, shows the dialog centred on the work area of the screen
-    // under the mouse, and runs it until the model ends it. The result the model gave, or
-    // kIdCancel when the dialog was ended from outside (the program leaving its event loops).
-    int Run();
+    // that holds `anchor` (the mouse when there is none), and runs it until the model ends it.
+    // The result the model gave, or kIdCancel when the dialog was ended from outside (the program
+    // leaving its event loops).
+    int Run(std::optional<QPoint> anchor = std::nullopt);
 
     // The widget of a control, found by its id; null for none.
     QWidget* Control(int id) const;
@@ -79,7 +82,7 @@ private:
     void SetTabOrder();
     void FocusFirstTabStop();
     void FocusNextTabStopAfter(size_t index);
-    void CenterOnWorkArea();
+    void CenterOnWorkArea(std::optional<QPoint> anchor);
     void Command(int id, int notifyCode);
     void Scroll(int id, int code, int thumbPos);
 

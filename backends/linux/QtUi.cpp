@@ -65,7 +65,7 @@ MessageBoxResult QtUi::MessageBox(const std::string& text, const std::string& ca
 
 int QtUi::RunDialog(DialogModel& model) {
     QtDialog dialog(model);
-    return dialog.Run();
+    return dialog.Run(m_anchor ? m_anchor() : std::nullopt);
 }
 
 std::optional<std::string> QtUi::ChooseOpenFile(const OpenFileRequest& request) {

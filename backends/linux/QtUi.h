@@ -1,7 +1,11 @@
 // Message boxes, the two dialogs and the open-file dialog, with Qt widgets.
 #pragma once
 
+#include <QPoint>
 #include <QStringList>
+#include <functional>
+#include <optional>
+#include <utility>
 
 #include "ports/Ui.h"
 
@@ -12,6 +16,12 @@ namespace mascot {
 // the program when it closes, whatever the application's quit-on-last-window setting.
 class QtUi final : public Ui {
 public:
+    // Where the program's dialogs belong: a point on the screen of the mascot (its window's
+    // centre, where it was last while it is hidden), or nothing; the dialogs then open on the
+    // screen under the mouse.
+    using Anchor = std::function<std::optional<QPoint>()>;
+    explicit QtUi(Anchor anchor = {}) : m_anchor(std::move(anchor)) {}
+
     MessageBoxResult MessageBox(const std::string& text, const std::string& caption,
                                 MessageBoxButtons buttons, MessageBoxIcon icon) override;
     int RunDialog(DialogModel& model) override;
@@ -21,6 +31,9 @@ public:
     // name filters ("description (pattern pattern)"). "*.*" matches every file, as it does on the
     // platform the filters were written for.
     static QStringList NameFilters(const std::string& filter);
+
+private:
+    Anchor m_anchor;
 };
 
 }  // namespace mascot

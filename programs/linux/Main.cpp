@@ -18,6 +18,7 @@
 #include "backends/linux/LinuxServices.h"
 #include "backends/linux/ProgramFolders.h"
 #include "backends/x11/QtEventLoop.h"
+#include "backends/x11/QtMascotWindow.h"
 #include "backends/linux/QtTextRenderer.h"
 #include "backends/linux/QtUi.h"
 #include "backends/linux/SdlAudio.h"
@@ -161,7 +162,14 @@ int main(int argc, char** argv) {
     // Sounds played by name are the files in the program directory, or the installed ones.
     mascot::SdlAudio audio(files, folders.programDir);
     mascot::QtTextRenderer text;
-    mascot::QtUi ui;
+    // The dialogs open on the monitor of the mascot, also when a command from outside opened them.
+    mascot::QtUi ui([&loop]() -> std::optional<QPoint> {
+        const mascot::QtMascotWindow* main = loop.MainWindow();
+        const mascot::Rect r = main ? main->ScreenRect() : mascot::Rect{};
+        if (r.right <= r.left)
+            return std::nullopt;
+        return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    });
     mascot::Platform ports{desktop,  loop,      ui,      audio, text,   clock,
                            launcher, resources, profile, files, program};
 

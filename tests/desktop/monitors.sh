@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Several monitors on one X screen: a landscape one at the top left with the taskbar along its
 # top, a portrait one beside it and a landscape one below the first. Each monitor has its own
-# work area: the mascot perches by the formula on a target on each, hides for a target maximised
+# work area: the mascot perches by the formula on a target on each, its dialogs open on its own
+# monitor wherever the pointer is, and it hides for a target maximised
 # on the portrait monitor, for one at the top of the lower monitor and for one under the taskbar
 # of the first, but not for one near the top of the portrait monitor, which has no panel. It
 # stays alive and on its target when the monitor under it is removed and another is added.
@@ -60,6 +61,21 @@ bottom=$(target "Below" 600 300 200 1100)
 activate "$bottom"
 expect_on "a target on the lower monitor" "$bottom"
 desk_screenshot "$SHOTS/monitors-second.png"
+# The settings dialog, asked for from outside with the pointer on another monitor, opens on the
+# mascot's: centred on the lower monitor's work area.
+xdotool mousemove 1700 300
+"$BIN/mascotctl" command 32800 >/dev/null
+wait_dialog "$m" shown 200 || fail "no settings dialog appeared"
+dialog=$(program_dialog "$m")
+if [[ -n $dialog ]]; then
+    read -r dx dy dw dh < <(desk_geometry "$dialog")
+    ((dx >= 0 && dx + dw <= 1280 && dy >= 800 && dy + dh <= 1600)) ||
+        fail "the settings dialog at $dx,$dy ${dw}x$dh is not on the mascot's monitor (0,800 1280x800)"
+    desk_screenshot "$SHOTS/monitors-dialog.png"
+    wmctrl -i -c "$dialog"
+    wait_dialog "$m" gone 200 || fail "the settings dialog did not close"
+fi
+expect_on "back after the dialog" "$bottom"
 xdotool windowmove --sync "$bottom" 200 800
 wait_check 200 "the target at the lower monitor's top (at $(outer_frame "$bottom"))" frame_top_is "$bottom" 800
 check_hidden "a target at the top of the lower monitor" "$m"
