@@ -604,5 +604,40 @@ TEST_F(KqtoolRunTest, DoubleClicksAreToldAndMeasuredOnTheScreen) {
     EXPECT_EQ(Err(), "");
 }
 
+TEST_F(KqtoolRunTest, AScaledRunIsTheUnscaledOneWithThePlacesOfTheLargerMascot) {
+    const std::string file = Container({kLifePattern, kSpinPattern});
+    ASSERT_EQ(Run("run --seconds 1 --click 600 " + file), 0) << Err();
+    std::vector<std::string> plain = lines;
+    ASSERT_EQ(Run("run --seconds 1 --click 600 --scale 3 " + file), 0) << Err();
+    ASSERT_EQ(lines.size(), plain.size());
+    // The default target, 200..900 with its top at 300: at the default position, 90 %, the mascot
+    // drawn three times as large sits at 200 + (700 - 336) * 90 / 100 and 117 * 3 above the edge,
+    // where the plain one sits at 200 + (700 - 112) * 90 / 100 and 117 above it; after the
+    // pattern's SetPosition 150 (100 %) at 200 + 364 and 200 + 588.
+    const auto place = [](int x, int y) { return "\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(y); };
+    const std::pair<std::string, std::string> scaledPlaces[] = {{place(729, 183), place(527, -51)},
+                                                                {place(788, 183), place(564, -51)}};
+    int places = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (plain[i].find("\"ev\":\"move\"") != std::string::npos ||
+            plain[i].find("\"ev\":\"show\"") != std::string::npos) {
+            ++places;
+            bool known = false;
+            for (const auto& [from, to] : scaledPlaces) {
+                if (plain[i].find(from) != std::string::npos) {
+                    known = true;
+                    EXPECT_EQ(lines[i], plain[i].replace(plain[i].find(from), from.size(), to)) << i;
+                }
+            }
+            EXPECT_TRUE(known) << plain[i];
+        } else {
+            EXPECT_EQ(lines[i], plain[i]) << i;
+        }
+    }
+    EXPECT_GT(places, 0);
+    EXPECT_NE(Run("run --scale 5 " + file), 0);
+    EXPECT_THAT(Err(), HasSubstr("--scale"));
+}
+
 }  // namespace
 }  // namespace mascot
