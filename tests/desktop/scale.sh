@@ -33,36 +33,14 @@ check_eq "place of the mascot drawn twice as large" "$want" "$x $y"
 # Enlarged by replication: -scale copies each pixel into a square when it magnifies by a whole
 # factor.
 convert "$core" -scale 200% "$work/core2.png"
-convert "$work/core2.png" -alpha extract -threshold 50% "$work/core-mask.png"
-shape_differs() {
-    local rects draw=()
-    rects=$("$BIN/shape-rects" "$m")
-    [[ -n $rects ]] || { echo "no rectangles"; return; }
-    while read -r rx ry rw rh; do
-        draw+=(-draw "rectangle $rx,$ry $((rx + rw - 1)),$((ry + rh - 1))")
-    done <<<"$rects"
-    convert -size "${ww}x$wh" xc:black -fill white "${draw[@]}" -threshold 50% "$work/x-mask.png"
-    compare -metric AE "$work/core-mask.png" "$work/x-mask.png" null: 2>&1
-}
-cut() { convert "$1" -alpha off \( "$work/core-mask.png" -alpha off \) -compose Multiply -composite "$2"; }
-cut "$work/core2.png" "$work/core-in.png"
-pixels_differ() {
-    xwd -silent -id "$m" | convert xwd:- "$SHOTS/scale-window.png"
-    cut "$SHOTS/scale-window.png" "$work/window-in.png"
-    compare -metric AE "$work/window-in.png" "$work/core-in.png" null: 2>&1
-}
-for ((t = 0; t < 100; t++)); do
-    shape=$(shape_differs)
-    pixels=$(pixels_differ)
-    [[ $shape == 0 && $pixels == 0 ]] && break
-    sleep 0.2
-done
-check_eq "pixels where the shape of X and the enlarged region differ" 0 "$shape"
-check_eq "pixels inside the shape that differ from the enlarged frame" 0 "$pixels"
+window_shows "$m" "$work/core2.png" "$SHOTS/scale-window.png"
+check_eq "pixels where the shape of X and the enlarged region differ" 0 "$SHAPE_DIFF"
+check_eq "pixels inside the shape that differ from the enlarged frame" 0 "$PIXEL_DIFF"
 desk_screenshot "$SHOTS/scale-perched.png"
 
 # A click in the lower right quarter of the window: inside the enlarged shape, outside the
 # frame-sized window a mascot drawn at 1 would have. The handler hops through other shapes.
+convert "$work/core2.png" -alpha extract -threshold 50% "$work/core-mask.png"
 read -r cx cy < <(convert "$work/core-mask.png" -crop "$((ww / 2))x$((wh / 2))+$((ww / 2))+$((wh / 2))" +repage \
     txt:- | awk -F'[,: ]+' '/#FFFFFF|white/ {print $1, $2; exit}')
 [[ -n $cx ]] || fail "no pixel of the shape in the window's lower right quarter"

@@ -195,3 +195,35 @@ wait_dialog() {
     return 1
 }
 
+
+# Waits up to 20 s for the mascot window $1 to show the picture $2 (a PNG of the window's size,
+# transparent outside the shape, as kqtool run --frames writes them): the X shape covers exactly
+# the picture's opaque pixels, and inside them the window's pixels are the picture's. The first
+# paint follows the first show as soon as the server exposes the window, which a loaded machine
+# delays. Sets SHAPE_DIFF and PIXEL_DIFF (how many pixels differ; 0 when they agree) and keeps
+# the window's last grab as $3.
+window_shows() {
+    local id=$1 picture=$2 grab=$3 dir w h
+    dir=$(mktemp -d)
+    read -r w h < <(identify -format '%w %h\n' "$picture")
+    convert "$picture" -alpha extract -threshold 50% "$dir/mask.png"
+    # Multiplied by the mask: black outside the shape, the pixels as they are inside. (Copying
+    # the mask into the alpha channel and flattening made every picture black here.)
+    cut_to_mask() { convert "$1" -alpha off \( "$dir/mask.png" -alpha off \) -compose Multiply -composite "$2"; }
+    cut_to_mask "$picture" "$dir/picture-in.png"
+    for ((t = 0; t < 100; t++)); do
+        local rects draw=()
+        rects=$("$BIN/shape-rects" "$id")
+        while read -r rx ry rw rh; do
+            [[ -n $rx ]] && draw+=(-draw "rectangle $rx,$ry $((rx + rw - 1)),$((ry + rh - 1))")
+        done <<<"$rects"
+        convert -size "${w}x$h" xc:black -fill white "${draw[@]}" -threshold 50% "$dir/x-mask.png"
+        SHAPE_DIFF=$(compare -metric AE "$dir/mask.png" "$dir/x-mask.png" null: 2>&1)
+        xwd -silent -id "$id" | convert xwd:- "$grab"
+        cut_to_mask "$grab" "$dir/window-in.png"
+        PIXEL_DIFF=$(compare -metric AE "$dir/window-in.png" "$dir/picture-in.png" null: 2>&1)
+        [[ $SHAPE_DIFF == 0 && $PIXEL_DIFF == 0 ]] && break
+        sleep 0.2
+    done
+    rm -rf "$dir"
+}
